@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a step needs, skipping those already there.
+# Usage: scripts/deps.sh GROUP...   (groups: build, qt, windows)
+set -euo pipefail
+
+declare -A GROUPS_=(
+  [build]="build-essential cmake ninja-build pkgconf libgtest-dev googletest python3"
+)
+
+wanted=()
+for group in "$@"; do
+  [[ -n "${GROUPS_[$group]+x}" ]] || { echo "deps.sh: unknown group $group" >&2; exit 2; }
+  for pkg in ${GROUPS_[$group]}; do wanted+=("$pkg"); done
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "deps.sh: these packages are missing and installing them needs root: ${missing[*]}" >&2
+  exit 1
+fi
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,5 @@
+#include "modes/unit2.h"
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2() : TForm("Form2") { SetClientSize(336, 48); }

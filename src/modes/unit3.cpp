@@ -1,0 +1,9 @@
+#include "modes/unit3.h"
+
+#include "shell/state.h"
+
+TForm3* Form3 = nullptr;
+
+TForm3::TForm3() : TForm("Form3") { OnCreate = [this] { FormCreate(); }; }
+
+void TForm3::FormCreate() { ScatterIndex = 0; }

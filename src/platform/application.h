@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/controls.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TApplication {
+  public:
+    // Readies the front end; comes before the first window is created.
+    void Initialize();
+    // Creates a window; the first one created becomes the main window. Its OnCreate runs before the
+    // native window exists.
+    template <class F> void CreateForm(F*& ref) {
+        auto form = std::make_unique<F>();
+        ref = form.get();
+        Adopt(std::move(form));
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main window and runs the message loop until the main window is closed.
+    void Run();
+    // Handles the messages that are waiting, then returns.
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    // Destroys the windows, last created first.
+    void DestroyForms();
+
+    std::string ExeName() const;
+    std::string Title() const;
+
+    // Runs an event handler; an error raised inside it ends the handler and is shown in the error box.
+    void Dispatch(const std::function<void()>& handler) noexcept;
+    void ShowException(const std::exception& error) noexcept;
+
+  private:
+    void Adopt(std::unique_ptr<TForm> form);
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication Application;
+
+} // namespace platform

@@ -1,0 +1,243 @@
+#include "platform/controls.h"
+
+#include "platform/application.h"
+#include "platform/native.h"
+#include "rtl/encoding.h"
+#include "rtl/spinvalue.h"
+
+#include <algorithm>
+
+namespace platform {
+
+int FontPointSize(const TFont& font, int pixelsPerInch) {
+    // MulDiv(height, 72, ppi): the exact quotient rounded half away from zero.
+    const long long num = static_cast<long long>(font.Height) * 72;
+    const long long q = (2 * num + (num >= 0 ? pixelsPerInch : -pixelsPerInch)) / (2 * pixelsPerInch);
+    return static_cast<int>(q);
+}
+
+// ---- TControl
+
+TControl::TControl(ControlKind kind, TWinControl* parent, std::string name)
+    : Kind(kind), Name(std::move(name)), parent_(parent) {
+    if (parent_) parent_->children_.push_back(this);
+}
+
+TControl::~TControl() {
+    DestroyHandle();
+    if (parent_) std::erase(parent_->children_, this);
+}
+
+TForm* TControl::ParentForm() {
+    TControl* c = this;
+    while (c->parent_) c = c->parent_;
+    return c->Kind == ControlKind::Form ? static_cast<TForm*>(c) : nullptr;
+}
+
+void TControl::Changed(Change what) {
+    if (Handle) native::Changed(*this, what);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged();
+}
+
+void TControl::BoundsChanged() {
+    Changed(Change::Bounds);
+    if (parent_) parent_->ChildBoundsChanged();
+}
+
+void TControl::SetCaption(std::string caption) {
+    if (caption == caption_) return;
+    caption_ = std::move(caption);
+    Changed(Change::Text);
+    TextChanged();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    Changed(Change::Visible);
+    if (parent_) parent_->ChildBoundsChanged();
+}
+
+const TFont& TControl::Font() const {
+    static const TFont defaultFont;
+    for (const TControl* c = this; c; c = c->parent_)
+        if (c->font_) return *c->font_;
+    return defaultFont;
+}
+
+void TControl::SetFont(const TFont& font) {
+    if (font_ && *font_ == font) return;
+    font_ = font;
+    Changed(Change::Font);
+    TextChanged();
+}
+
+void TControl::SetFontColor(TColor color) {
+    TFont font = Font();
+    font.Color = color;
+    SetFont(font);
+}
+
+void TControl::CreateHandle() {
+    if (!Handle) native::CreateHandle(*this);
+}
+
+void TControl::DestroyHandle() {
+    if (Handle) native::DestroyHandle(*this);
+    Handle = nullptr;
+}
+
+void TWinControl::CreateHandle() {
+    TControl::CreateHandle();
+    for (TControl* child : children_) child->CreateHandle();
+    native::ApplyTabOrder(*this);
+}
+
+// ---- TLabel
+
+void TLabel::AdjustSize() {
+    const TSize size = native::MeasureText(Font(), ParseMnemonic(caption_).Text);
+    SetBounds(left_, top_, size.cx, size.cy);
+}
+
+void TLabel::Click() {
+    if (visible_ && OnClick) Application.Dispatch(OnClick);
+}
+void TLabel::MouseMove() {
+    if (visible_ && OnMouseMove) Application.Dispatch(OnMouseMove);
+}
+void TLabel::MouseLeave() {
+    if (visible_ && OnMouseLeave) Application.Dispatch(OnMouseLeave);
+}
+
+MnemonicText ParseMnemonic(const std::string& caption) {
+    MnemonicText out;
+    int codePoints = 0;
+    for (std::size_t i = 0; i < caption.size();) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                out.Text += '&';
+                ++codePoints;
+                i += 2;
+                continue;
+            }
+            if (i + 1 < caption.size()) out.Underline = codePoints;
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        rtl::DecodeUtf8(caption, i);
+        out.Text.append(caption, start, i - start);
+        ++codePoints;
+    }
+    return out;
+}
+
+// ---- TButton, TCheckBox, TSpinEdit, TPageControl
+
+void TButton::Click() {
+    if (OnClick) Application.Dispatch(OnClick);
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    if (checked == checked_) return;
+    checked_ = checked;
+    Changed(Change::Checked);
+}
+
+std::int32_t TSpinEdit::Value() const { return rtl::SpinValue(caption_); }
+
+void TSpinEdit::Step(int delta) {
+    // 32-bit arithmetic that wraps, as the field has no bounds to stop at.
+    const auto value = static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta);
+    SetValue(static_cast<std::int32_t>(value));
+}
+
+bool TSpinEdit::AcceptsChar(char32_t ch, char32_t decimalSeparator) {
+    if (ch == U'\r' || ch == U'\n') return false;
+    if (ch < 0x20) return true;
+    return (ch >= U'0' && ch <= U'9') || ch == U'+' || ch == U'-' || ch == decimalSeparator;
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+    const auto it = std::find(Pages.begin(), Pages.end(), page);
+    const int index = it == Pages.end() ? -1 : static_cast<int>(it - Pages.begin());
+    if (index == active_) return;
+    active_ = index;
+    Changed(Change::ActivePage);
+}
+
+// ---- TForm
+
+TForm::TForm(std::string name) : TWinControl(ControlKind::Form, nullptr, std::move(name)) {
+    visible_ = false;
+    font_ = TFont{};
+}
+
+TForm::~TForm() {
+    // Children are members of the derived class and are gone by now; only the window remains.
+    DestroyHandle();
+}
+
+void TForm::SetClientSize(int width, int height) {
+    if (width == clientWidth_ && height == clientHeight_) return;
+    clientWidth_ = width;
+    clientHeight_ = height;
+    Changed(Change::ClientSize);
+}
+
+void TForm::ChildBoundsChanged() {
+    if (!AutoSize) return;
+    int right = 0, bottom = 0;
+    for (const TControl* c : Controls()) {
+        if (!c->Visible()) continue;
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    SetClientSize(right, bottom);
+}
+
+void TForm::SetWindowState(TWindowState state) {
+    if (state == state_) return;
+    state_ = state;
+    if (visible_) Changed(Change::WindowState);
+}
+
+void TForm::Show() {
+    if (!visible_) {
+        if (OnShow) OnShow();
+        visible_ = true;
+        shownOnce_ = true;
+    }
+    CreateHandle();
+    native::ShowForm(*this);
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+void TForm::Close() {
+    if (OnClose) Application.Dispatch(OnClose);
+    if (this == Application.MainForm())
+        Application.Terminate();
+    else
+        Hide();
+}
+
+void TForm::CreateHandle() {
+    if (Handle) return;
+    TWinControl::CreateHandle();
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) Application.Dispatch(OnCreate);
+}
+
+} // namespace platform

@@ -1,0 +1,196 @@
+#pragma once
+#include "platform/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TWinControl;
+class TForm;
+
+enum class ControlKind { Form, Label, Button, CheckBox, SpinEdit, PageControl, TabSheet };
+
+// What changed on a control, so that the front end can copy it to the native object.
+enum class Change { Bounds, Text, Visible, Font, Color, Checked, ActivePage, WindowState, ClientSize };
+
+using TNotifyEvent = std::function<void()>;
+
+// State and rules of a control, the same on every front end. A front end keeps its native object
+// in Handle and is told of every change made after the handle exists.
+class TControl {
+  public:
+    TControl(ControlKind kind, TWinControl* parent, std::string name);
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+    virtual ~TControl();
+
+    const ControlKind Kind;
+    const std::string Name;
+    TWinControl* Parent() const { return parent_; }
+    TForm* ParentForm();
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetBounds(int left, int top, int width, int height);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+
+    // The control's own font, or its parent's when it has none.
+    const TFont& Font() const;
+    void SetFont(const TFont& font);
+    bool HasOwnFont() const { return font_.has_value(); }
+    void SetFontColor(TColor color);
+
+    int TabOrder = -1; // -1: not a tab stop
+    void* Handle = nullptr;
+    bool HandleAllocated() const { return Handle != nullptr; }
+    virtual void CreateHandle();
+    void DestroyHandle();
+
+  protected:
+    void Changed(Change what);
+    virtual void TextChanged() {}
+    virtual void BoundsChanged();
+
+    TWinControl* parent_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::string caption_;
+    bool visible_ = true;
+    std::optional<TFont> font_;
+};
+
+class TWinControl : public TControl {
+  public:
+    using TControl::TControl;
+    const std::vector<TControl*>& Controls() const { return children_; }
+    void CreateHandle() override;
+    // Called by children when their place, size or visibility changes.
+    virtual void ChildBoundsChanged() {}
+
+  private:
+    friend class TControl;
+    std::vector<TControl*> children_;
+};
+
+// A label is one line of text sized to it; a single "&" underlines the next character.
+class TLabel : public TControl {
+  public:
+    TLabel(TWinControl* parent, std::string name) : TControl(ControlKind::Label, parent, std::move(name)) {}
+    TNotifyEvent OnClick, OnMouseMove, OnMouseLeave;
+    // Front end events.
+    void Click();
+    void MouseMove();
+    void MouseLeave();
+
+  protected:
+    void TextChanged() override { AdjustSize(); }
+
+  public:
+    void AdjustSize();
+};
+
+struct MnemonicText {
+    std::string Text;   // what is shown: "&" markers removed, "&&" as one "&"
+    int Underline = -1; // index in code points of the underlined character, or -1
+};
+MnemonicText ParseMnemonic(const std::string& caption);
+
+class TButton : public TControl {
+  public:
+    TButton(TWinControl* parent, std::string name) : TControl(ControlKind::Button, parent, std::move(name)) {}
+    TNotifyEvent OnClick;
+    void Click(); // front end event
+};
+
+class TCheckBox : public TControl {
+  public:
+    TCheckBox(TWinControl* parent, std::string name)
+        : TControl(ControlKind::CheckBox, parent, std::move(name)) {}
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+    void UserToggled(bool checked) { checked_ = checked; } // front end event
+
+  private:
+    bool checked_ = false;
+};
+
+// An integer field without bounds: the text is kept as typed and read when a value is wanted.
+class TSpinEdit : public TControl {
+  public:
+    TSpinEdit(TWinControl* parent, std::string name)
+        : TControl(ControlKind::SpinEdit, parent, std::move(name)) {}
+    std::int32_t Value() const;
+    void SetValue(std::int32_t value) { SetCaption(std::to_string(value)); }
+    // The arrows and the Up and Down keys: the value read, plus or minus one, written back as text.
+    void Step(int delta);
+    // Whether a typed character is taken; the front end beeps at the others.
+    static bool AcceptsChar(char32_t ch, char32_t decimalSeparator);
+    void UserEdited(std::string text) { caption_ = std::move(text); } // front end event
+};
+
+class TTabSheet : public TWinControl {
+  public:
+    TTabSheet(TWinControl* pageControl, std::string name)
+        : TWinControl(ControlKind::TabSheet, pageControl, std::move(name)) {}
+};
+
+class TPageControl : public TWinControl {
+  public:
+    TPageControl(TWinControl* parent, std::string name)
+        : TWinControl(ControlKind::PageControl, parent, std::move(name)) {}
+    std::vector<TTabSheet*> Pages;
+    int ActivePageIndex() const { return active_; }
+    TTabSheet* ActivePage() const { return active_ < 0 ? nullptr : Pages[active_]; }
+    void SetActivePage(TTabSheet* page);
+    void UserSelected(int index) { active_ = index; } // front end event
+
+  private:
+    int active_ = -1;
+};
+
+class TForm : public TWinControl {
+  public:
+    explicit TForm(std::string name);
+    ~TForm() override;
+
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    void SetClientSize(int width, int height);
+    // The client area follows the extent of the visible controls placed on the window itself.
+    bool AutoSize = false;
+    TColor Color = clBtnFace;
+    TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
+    bool StayOnTop = false;
+    TPosition Position = TPosition::poDefault;
+
+    TWindowState WindowState() const { return state_; }
+    void SetWindowState(TWindowState state);
+
+    // Showing runs OnShow first when the window was hidden, and brings it to the front.
+    void Show();
+    void Hide();
+    // Runs OnClose; the main window then ends the program, any other window is hidden.
+    void Close();
+
+    TNotifyEvent OnCreate, OnShow, OnClose;
+
+    void ChildBoundsChanged() override;
+    void CreateHandle() override;
+    void DoCreate();
+
+  private:
+    int clientWidth_ = 0, clientHeight_ = 0;
+    TWindowState state_ = TWindowState::wsNormal;
+    bool shownOnce_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/dialogs.h"
+
+#include "platform/application.h"
+#include "platform/native.h"
+#include "rtl/errors.h"
+
+namespace platform {
+
+bool TOpenDialog::Execute() { return native::ExecuteOpenDialog(*this); }
+
+void ShowMessage(std::string_view text) { native::MessageBox(Application.Title(), text, TBoxIcon::None); }
+
+void ShowErrorBox(std::string_view message) {
+    native::MessageBox(Application.Title(), rtl::ErrorBoxText(message), TBoxIcon::Stop);
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The open-file dialog: every file listed, no title or default extension, read-only box hidden,
+// resizable, and a typed name of a file that does not exist is accepted. FileName keeps the file
+// chosen last and stands in the name box at the next showing.
+class TOpenDialog {
+  public:
+    std::string InitialDir;
+    std::string FileName;
+    // Shows the dialog modally; true with FileName set to the full path when the user chose a file.
+    bool Execute();
+};
+
+// The program's notice: caption the application title, no icon, one "OK".
+void ShowMessage(std::string_view text);
+// The box in which an error raised inside a handler is shown: the stop icon, and the text closed
+// with a period.
+void ShowErrorBox(std::string_view message);
+
+} // namespace platform

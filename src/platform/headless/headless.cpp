@@ -1,0 +1,248 @@
+#include "platform/headless/headless.h"
+
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/native.h"
+#include "platform/timer.h"
+
+#include "rtl/encoding.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace headless {
+namespace {
+
+struct ArmedTimer {
+    std::uint32_t interval;
+    std::uint64_t due;
+    std::uint64_t order; // arming order, so that timers due together tick in a stable order
+};
+
+struct State {
+    std::uint64_t now = 0;
+    std::uint64_t armCount = 0;
+    std::map<TTimer*, ArmedTimer> timers;
+    std::deque<std::function<void()>> posted;
+    std::deque<std::function<void(const Box&)>> boxScripts;
+    std::vector<Box> boxes;
+    std::deque<std::function<std::optional<std::string>(const OpenRequest&)>> openScripts;
+    std::vector<OpenRequest> openRequests;
+    std::vector<std::string> calls;
+    std::function<void()> session;
+    bool terminated = false;
+    int beeps = 0;
+    TSize screen{1024, 768};
+    std::string exeName = "/opt/tolvik/tolvik";
+    bool comAvailable = true;
+    int handles = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// The earliest timer due at or before `limit`.
+TTimer* NextDue(std::uint64_t limit) {
+    TTimer* next = nullptr;
+    const ArmedTimer* best = nullptr;
+    for (auto& [timer, armed] : S().timers) {
+        if (armed.due > limit) continue;
+        if (!best || armed.due < best->due || (armed.due == best->due && armed.order < best->order)) {
+            next = timer;
+            best = &armed;
+        }
+    }
+    return next;
+}
+
+// Delivers one tick; a late timer ticks once and counts its next interval from now.
+void Fire(TTimer* timer) {
+    auto& armed = S().timers.at(timer);
+    armed.due = S().now + armed.interval;
+    timer->Tick();
+}
+
+// What a message loop does with the messages waiting now: posted actions, then overdue ticks.
+void HandleWaiting() {
+    while (!S().posted.empty()) {
+        auto action = std::move(S().posted.front());
+        S().posted.pop_front();
+        action();
+    }
+    std::vector<TTimer*> due;
+    for (auto& [timer, armed] : S().timers)
+        if (armed.due <= S().now) due.push_back(timer);
+    for (TTimer* timer : due)
+        if (S().timers.contains(timer) && S().timers.at(timer).due <= S().now) Fire(timer);
+}
+
+} // namespace
+
+void Reset() { S() = State(); }
+
+std::uint64_t Now() { return S().now; }
+
+void Advance(std::uint32_t ms) {
+    const std::uint64_t target = S().now + ms;
+    HandleWaiting();
+    while (TTimer* timer = NextDue(target)) {
+        S().now = std::max(S().now, S().timers.at(timer).due);
+        Fire(timer);
+        HandleWaiting();
+    }
+    S().now = std::max(S().now, target);
+}
+
+void Post(std::function<void()> action) { S().posted.push_back(std::move(action)); }
+
+void Click(TButton& button) { button.Click(); }
+void Click(TLabel& label) { label.Click(); }
+void MouseMove(TLabel& label) { label.MouseMove(); }
+void MouseLeave(TLabel& label) { label.MouseLeave(); }
+
+void Type(TSpinEdit& field, std::string_view keys) {
+    std::string text = field.Caption();
+    for (std::size_t i = 0; i < keys.size();) {
+        const std::size_t start = i;
+        const char32_t ch = rtl::DecodeUtf8(keys, i);
+        if (!TSpinEdit::AcceptsChar(ch, platform::native::DecimalSeparator())) {
+            platform::native::Beep();
+        } else if (ch == U'\b') {
+            // Backspace takes the last character, whole.
+            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+            if (!text.empty()) text.pop_back();
+        } else if (ch >= 0x20) {
+            text.append(keys, start, i - start);
+        }
+    }
+    field.UserEdited(std::move(text));
+}
+
+void SetText(TSpinEdit& field, std::string text) { field.UserEdited(std::move(text)); }
+void PressArrow(TSpinEdit& field, int delta) { Application.Dispatch([&] { field.Step(delta); }); }
+void Toggle(TCheckBox& box) { box.UserToggled(!box.Checked()); }
+void SelectPage(TPageControl& control, int index) { control.UserSelected(index); }
+void CloseWindow(TForm& form) { form.Close(); }
+int Beeps() { return S().beeps; }
+
+void OnNextBox(std::function<void(const Box&)> whileOpen) { S().boxScripts.push_back(std::move(whileOpen)); }
+const std::vector<Box>& Boxes() { return S().boxes; }
+
+void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest&)> answer) {
+    S().openScripts.push_back(std::move(answer));
+}
+const std::vector<OpenRequest>& OpenDialogs() { return S().openRequests; }
+
+void SetScreen(int width, int height) { S().screen = {width, height}; }
+void SetExeName(std::string path) { S().exeName = std::move(path); }
+void SetComAvailable(bool available) { S().comAvailable = available; }
+const std::vector<std::string>& Calls() { return S().calls; }
+void SetSession(std::function<void()> session) { S().session = std::move(session); }
+bool LoopTerminated() { return S().terminated; }
+
+} // namespace headless
+
+// ---- The front end's side of the platform layer
+
+namespace platform::native {
+
+using headless::S;
+
+void Initialize() {}
+
+void RunLoop() {
+    S().calls.push_back("RunLoop");
+    if (S().session) {
+        auto session = std::move(S().session);
+        session();
+    }
+}
+
+void ProcessMessages() { headless::HandleWaiting(); }
+
+void Terminate() {
+    S().terminated = true;
+    S().calls.push_back("Terminate");
+}
+
+std::string ExeName() { return S().exeName; }
+
+// The native object of a control: only whether it exists matters here.
+void CreateHandle(TControl& control) {
+    control.Handle = &S().handles;
+    if (control.Kind == ControlKind::Form) S().calls.push_back("Create " + control.Name);
+}
+
+void DestroyHandle(TControl& control) {
+    if (control.Kind == ControlKind::Form) S().calls.push_back("Destroy " + control.Name);
+    control.Handle = nullptr;
+}
+
+void Changed(TControl& control, Change what) {
+    if (control.Kind == ControlKind::Form && what == Change::Visible && !control.Visible())
+        S().calls.push_back("Hide " + control.Name);
+}
+
+void ApplyTabOrder(TWinControl&) {}
+
+void ShowForm(TForm& form) { S().calls.push_back("Show " + form.Name); }
+
+// Deterministic text metrics: 6 pixels a character for the 11-pixel window font, scaled by height.
+TSize MeasureText(const TFont& font, std::string_view text) {
+    const int height = font.Height < 0 ? -font.Height : font.Height;
+    const int perChar = (height * 6 + 5) / 11;
+    return {static_cast<int>(rtl::Utf8Length(text)) * perChar, height + 2};
+}
+
+char32_t DecimalSeparator() { return U','; }
+void Beep() { ++S().beeps; }
+
+bool ArmTimer(TTimer& timer, std::uint32_t ms) {
+    S().timers[&timer] = {ms, S().now + ms, S().armCount++};
+    return true;
+}
+
+void DisarmTimer(TTimer& timer) { S().timers.erase(&timer); }
+
+bool ExecuteOpenDialog(TOpenDialog& dialog) {
+    S().openRequests.push_back({dialog.InitialDir, dialog.FileName});
+    headless::HandleWaiting();
+    if (S().openScripts.empty()) return false;
+    auto answer = std::move(S().openScripts.front());
+    S().openScripts.pop_front();
+    const std::optional<std::string> chosen = answer(S().openRequests.back());
+    if (!chosen) return false;
+    // The dialog hands back a full path, resolved against its starting folder.
+    dialog.FileName = !chosen->empty() && chosen->front() == '/' ? *chosen : dialog.InitialDir + *chosen;
+    return true;
+}
+
+void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
+    S().boxes.push_back({std::string(caption), std::string(text), icon});
+    const headless::Box box = S().boxes.back();
+    headless::HandleWaiting();
+    if (S().boxScripts.empty()) return;
+    auto whileOpen = std::move(S().boxScripts.front());
+    S().boxScripts.pop_front();
+    whileOpen(box);
+}
+
+bool ComInitialize() {
+    S().calls.push_back("CoInitialize");
+    return S().comAvailable;
+}
+
+void ComUninitialize() { S().calls.push_back("CoUninitialize"); }
+
+TSize ScreenSize() { return S().screen; }
+int PixelsPerInch() { return 96; }
+
+void Sleep(std::uint32_t ms) {
+    S().calls.push_back("Sleep " + std::to_string(ms));
+    S().now += ms;
+}
+
+} // namespace platform::native

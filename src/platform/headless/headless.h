@@ -1,0 +1,77 @@
+#pragma once
+// The headless front end's controls for tests: a virtual clock, scripted dialogs and boxes, user
+// actions, and a record of what the program asked of the machine.
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class TTimer;
+}
+
+namespace headless {
+
+using namespace platform;
+
+// Forgets everything: clock at 0, no timers, no scripts, empty records, default screen.
+void Reset();
+
+// ---- Time
+std::uint64_t Now();
+// Lets time pass, delivering every timer tick that falls due, in order.
+void Advance(std::uint32_t ms);
+// Queues an action to run the next time messages are handled (the loop, a modal box, or
+// ProcessMessages from inside a handler).
+void Post(std::function<void()> action);
+
+// ---- What the user does
+void Click(TButton& button);
+void Click(TLabel& label);
+void MouseMove(TLabel& label);
+void MouseLeave(TLabel& label);
+// Types characters one by one into a field, as keystrokes; refused ones beep.
+void Type(TSpinEdit& field, std::string_view keys);
+// Replaces the field's text, as pasting over a selection does.
+void SetText(TSpinEdit& field, std::string text);
+void PressArrow(TSpinEdit& field, int delta);
+void Toggle(TCheckBox& box);
+void SelectPage(TPageControl& control, int index);
+void CloseWindow(TForm& form);
+int Beeps();
+
+// ---- Dialogs and boxes
+struct Box {
+    std::string Caption;
+    std::string Text;
+    TBoxIcon Icon = TBoxIcon::None;
+};
+// Runs while the next box is open; the box closes when it returns. Without one, boxes close at once.
+void OnNextBox(std::function<void(const Box&)> whileOpen);
+const std::vector<Box>& Boxes();
+
+struct OpenRequest {
+    std::string InitialDir;
+    std::string FileName;
+};
+// Answers the next open-file dialog: a path chooses that file, nullopt cancels. Unanswered dialogs
+// are cancelled.
+void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest&)> answer);
+const std::vector<OpenRequest>& OpenDialogs();
+
+// ---- The machine
+void SetScreen(int width, int height);
+void SetExeName(std::string path);
+void SetComAvailable(bool available);
+// Calls the program made of the machine, in order ("CoInitialize", "Show Form1", "Sleep 1000", ...).
+const std::vector<std::string>& Calls();
+// The message loop runs this instead of waiting for real messages; it should end by closing the
+// main window.
+void SetSession(std::function<void()> session);
+bool LoopTerminated();
+
+} // namespace headless

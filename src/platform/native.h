@@ -1,0 +1,56 @@
+#pragma once
+// What a front end provides: each front end folder implements these functions over its toolkit.
+// The portable classes hold the state and the rules and call these only to mirror them.
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class TTimer;
+class TOpenDialog;
+} // namespace platform
+
+namespace platform::native {
+
+// Application
+void Initialize(); // before the first window is created
+void RunLoop();    // until Terminate
+void ProcessMessages();
+void Terminate();
+std::string ExeName();
+
+// Native windows and controls. CreateHandle is called parent first and with the control's whole
+// state set; Changed after each later change.
+void CreateHandle(TControl& control);
+void DestroyHandle(TControl& control);
+void Changed(TControl& control, Change what);
+// Orders keyboard focus among a container's children by their TabOrder.
+void ApplyTabOrder(TWinControl& container);
+// Shows a form, brings it to the front and activates it; hiding is Changed(Visible).
+void ShowForm(TForm& form);
+// Size of a text shown in a label with that font.
+TSize MeasureText(const TFont& font, std::string_view text);
+char32_t DecimalSeparator();
+void Beep();
+
+// Timers: a native timer that calls timer.Tick() every ms milliseconds; false when none can be had.
+bool ArmTimer(TTimer& timer, std::uint32_t ms);
+void DisarmTimer(TTimer& timer);
+
+// Modal dialogs and boxes; messages go on being handled while they are open.
+bool ExecuteOpenDialog(TOpenDialog& dialog);
+void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon);
+
+// System
+std::string ReadWholeFile(const std::string& path);
+std::string AnsiToUtf8(std::string_view bytes);
+bool ComInitialize();
+void ComUninitialize();
+TSize ScreenSize();
+int PixelsPerInch();
+void Sleep(std::uint32_t ms);
+
+} // namespace platform::native

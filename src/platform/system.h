@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The whole of an existing file, opened for reading and shared for reading only. Raises
+// EFOpenError with the system's message when it cannot be opened.
+std::string ReadWholeFile(const std::string& path);
+// Text in the system's 8-bit code page as UTF-8.
+std::string AnsiToUtf8(std::string_view bytes);
+// The folder part of a full path, with its trailing separator.
+std::string ExtractFilePath(const std::string& path);
+
+// COM on the GUI thread, in the single-threaded apartment.
+bool ComInitialize();
+void ComUninitialize();
+
+TSize ScreenSize();
+// Blocks the GUI thread without handling messages.
+void Sleep(std::uint32_t ms);
+
+} // namespace platform

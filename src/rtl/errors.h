@@ -1,0 +1,35 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// Every error a handler can raise; the platform's dispatch shows its text in the error box.
+class Exception : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+class EListError : public Exception {
+    using Exception::Exception;
+};
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
+class EOutOfResources : public Exception {
+    using Exception::Exception;
+};
+
+// "List index out of bounds (%d)"
+std::string ListIndexErrorText(long long index);
+// "Cannot open file "%s". %s", with the system's message trimmed of its closing blanks and periods.
+std::string OpenErrorText(std::string_view path, std::string_view systemMessage);
+// Cuts trailing spaces, control characters and periods off a system message.
+std::string TrimSystemMessage(std::string_view message);
+// The error box closes a text with a period unless it is empty or already ends in a character
+// at or below ".".
+std::string ErrorBoxText(std::string_view message);
+// The program file's name up to its first ".", letters after the first in lower case.
+std::string ApplicationTitle(std::string_view exePath);
+
+} // namespace rtl

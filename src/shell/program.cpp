@@ -1,0 +1,42 @@
+#include "shell/program.h"
+
+#include "modes/unit2.h"
+#include "modes/unit3.h"
+#include "platform/application.h"
+#include "platform/system.h"
+#include "shell/state.h"
+#include "shell/unit1.h"
+
+namespace {
+bool comInitialized = false;
+}
+
+void StartUp() {
+    comInitialized = ComInitialize();
+    Application.Initialize();
+    Application.CreateForm(Form1);
+    Application.CreateForm(Form2);
+    Application.CreateForm(Form3);
+}
+
+void RunMessageLoop() { Application.Run(); }
+
+void ShutDown() {
+    // The voice is released before COM goes away; the dictionary lives on until the process ends.
+    Voice.reset();
+    VersionText.clear();
+    SiteUrl.clear();
+    if (comInitialized) ComUninitialize();
+    comInitialized = false;
+    Application.DestroyForms();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+}
+
+int TolvikMain() {
+    StartUp();
+    RunMessageLoop();
+    ShutDown();
+    return 0;
+}

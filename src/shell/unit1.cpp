@@ -1,0 +1,130 @@
+#include "shell/unit1.h"
+
+#include "platform/application.h"
+#include "platform/system.h"
+#include "shell/state.h"
+
+#include <string>
+
+#ifndef TOLVIK_SITE_URL
+#error "TOLVIK_SITE_URL is set by the build"
+#endif
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+void Place(TControl& c, int left, int top, int width, int height, std::string caption, int tabOrder = -1) {
+    c.SetBounds(left, top, width, height);
+    c.SetCaption(std::move(caption));
+    c.TabOrder = tabOrder;
+}
+
+void Place(TTimer& timer, bool enabled, std::uint32_t interval) {
+    timer.SetEnabled(enabled);
+    timer.SetInterval(interval);
+}
+
+} // namespace
+
+TForm1::TForm1() : TForm("Form1") {
+    SetCaption("Толвик");
+    SetFont(TFont{.Name = "Tahoma", .Height = 11, .Color = clWindowText});
+    Color = clSilver;
+    AutoSize = true;
+
+    //    control       left  top  width height caption                              tab
+    Place(PageControl1, 0,    46,  577,  163,   "",                                  0);
+    Place(Button7,      0,    0,   113,  25,    "Выбрать словарь",                   1);
+    Place(Label5,       431,  1,   31,   13,    "");
+    Place(Label2,       430,  20,  125,  13,    "обнаружено обновление");
+    Place(Label15,      2,    27,  147,  13,    "количество слов в словаре 0");
+    Label2.SetFontColor(clRed);
+    Label2.SetVisible(false);
+
+    Place(TabSheet1,    0,    0,   0,    0,     "Режим один");
+    Place(SpinEdit1,    452,  100, 57,   22,    "0",                                 0);
+    Place(Button5,      3,    68,  119,  25,    "шрифт цвет",                        1);
+    Place(Button2,      469,  34,  97,   25,    "стоп",                              2);
+    Place(Button8,      264,  69,  75,   25,    "В центре",                          3);
+    Place(Button9,      264,  38,  75,   25,    "в верх",                            4);
+    Place(Button10,     183,  69,  75,   25,    "в лево",                            5);
+    Place(Button13,     264,  100, 75,   25,    "Вниз",                              6);
+    Place(Button15,     345,  69,  75,   25,    "в право",                           7);
+    Place(Button17,     469,  3,   97,   25,    "старт",                             8);
+    Place(SpinEdit5,    0,    27,  65,   22,    "1000",                              9);
+    Place(Label7,       248,  3,   126,  13,    "Расположение на экране");
+    Place(Label3,       3,    8,   123,  13,    "пауза в показе милисек ");
+    Place(Label6,       452,  81,  114,  13,    "с какого слово начать");
+    Place(Label4,       3,    120, 62,   13,    "слово номер");
+    Place(Label1,       81,   120, 6,    13,    "0");
+
+    Place(TabSheet2,    0,    0,   0,    0,     "Режим два");
+    Place(CheckBox2,    3,    72,  188,  17,    "стирать предыдущие слова",          0);
+    Place(Button3,      469,  3,   97,   25,    "старт",                             1);
+    Place(SpinEdit6,    3,    23,  81,   22,    "200",                               2);
+    Place(SpinEdit7,    171,  27,  81,   22,    "25",                                3);
+    Place(Label9,       3,    8,   123,  13,    "пауза в показе милисек ");
+    Place(Label10,      171,  8,   78,   13,    "размер шрифта");
+    Place(Label17,      3,    120, 62,   13,    "слово номер");
+    Place(Label18,      78,   120, 6,    13,    "0");
+
+    Place(TabSheet3,    0,    0,   0,    0,     "Режим три");
+    Place(CheckBox3,    3,    48,  177,  17,    "читать слова на английском",        0);
+    Place(Button4,      491,  44,  75,   25,    "СТАРТ",                             1);
+    Place(Button6,      491,  75,  75,   25,    "СТОП",                              2);
+    Place(SpinEdit4,    46,   94,  67,   22,    "2000",                              3);
+    Place(SpinEdit2,    190,  90,  67,   22,    "1",                                 4);
+    Place(SpinEdit3,    368,  90,  65,   22,    "0",                                 5);
+    Place(Label11,      3,    11,  135,  21,    "слова по порядку");
+    Place(Label16,      22,   71,  123,  13,    "пауза в показе милисек ");
+    Place(Label8,       169,  71,  152,  13,    "Сколько раз повторять слово");
+    Place(Label14,      352,  71,  114,  13,    "с какого слово начать");
+    Place(Label12,      3,    122, 62,   13,    "слово номер");
+    Place(Label13,      80,   122, 6,    13,    "0");
+    Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
+
+    PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3};
+    PageControl1.SetActivePage(&TabSheet1);
+
+    Place(Timer3, false, 1000);
+    Place(Timer4, false, 1000);
+
+    OnCreate = [this] { FormCreate(); };
+    OnClose = [this] { FormClose(); };
+    Button7.OnClick = [this] { Button7Click(); };
+}
+
+void TForm1::FormCreate() {
+    VersionText = "1";
+    UpdateChecked = false;
+    SiteUrl = TOLVIK_SITE_URL;
+    SetCaption("Толвик ver. " + VersionText);
+    Label5.SetCaption(SiteUrl);
+    WordIndex = -1;
+    WordList = std::make_unique<rtl::LineList>();
+    RightGap = 0;
+    BottomGap = 0;
+    PageControl1.SetActivePage(&TabSheet1);
+}
+
+void TForm1::FormClose() {
+    Timer3.SetEnabled(false);
+    SpeechStopped = true;
+}
+
+void TForm1::Button7Click() {
+    OpenDialog1.InitialDir = ExtractFilePath(Application.ExeName());
+    if (OpenDialog1.Execute()) {
+        WordList->Clear();
+        WordList->LoadFromBytes(ReadWholeFile(OpenDialog1.FileName), AnsiToUtf8);
+    }
+
+    if (const int bad = WordList->FirstLineWithout('='); bad >= 0) {
+        ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
+        WordList->Clear();
+        return;
+    }
+
+    Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList->Count()));
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/timer.h"
+
+using namespace platform;
+
+// The main window: the dictionary button, the settings and start/stop buttons of the three modes,
+// and the site link.
+class TForm1 : public TForm {
+  public:
+    TForm1();
+
+    // Top row
+    TPageControl PageControl1{this, "PageControl1"};
+    TButton Button7{this, "Button7"};
+    TLabel Label5{this, "Label5"};
+    TLabel Label2{this, "Label2"};
+    TLabel Label15{this, "Label15"};
+
+    // Mode one
+    TTabSheet TabSheet1{&PageControl1, "TabSheet1"};
+    TSpinEdit SpinEdit1{&TabSheet1, "SpinEdit1"};
+    TButton Button5{&TabSheet1, "Button5"};
+    TButton Button2{&TabSheet1, "Button2"};
+    TButton Button8{&TabSheet1, "Button8"};
+    TButton Button9{&TabSheet1, "Button9"};
+    TButton Button10{&TabSheet1, "Button10"};
+    TButton Button13{&TabSheet1, "Button13"};
+    TButton Button15{&TabSheet1, "Button15"};
+    TButton Button17{&TabSheet1, "Button17"};
+    TSpinEdit SpinEdit5{&TabSheet1, "SpinEdit5"};
+    TLabel Label7{&TabSheet1, "Label7"};
+    TLabel Label3{&TabSheet1, "Label3"};
+    TLabel Label6{&TabSheet1, "Label6"};
+    TLabel Label4{&TabSheet1, "Label4"};
+    TLabel Label1{&TabSheet1, "Label1"};
+
+    // Mode two
+    TTabSheet TabSheet2{&PageControl1, "TabSheet2"};
+    TCheckBox CheckBox2{&TabSheet2, "CheckBox2"};
+    TButton Button3{&TabSheet2, "Button3"};
+    TSpinEdit SpinEdit6{&TabSheet2, "SpinEdit6"};
+    TSpinEdit SpinEdit7{&TabSheet2, "SpinEdit7"};
+    TLabel Label9{&TabSheet2, "Label9"};
+    TLabel Label10{&TabSheet2, "Label10"};
+    TLabel Label17{&TabSheet2, "Label17"};
+    TLabel Label18{&TabSheet2, "Label18"};
+
+    // Mode three
+    TTabSheet TabSheet3{&PageControl1, "TabSheet3"};
+    TCheckBox CheckBox3{&TabSheet3, "CheckBox3"};
+    TButton Button4{&TabSheet3, "Button4"};
+    TButton Button6{&TabSheet3, "Button6"};
+    TSpinEdit SpinEdit4{&TabSheet3, "SpinEdit4"};
+    TSpinEdit SpinEdit2{&TabSheet3, "SpinEdit2"};
+    TSpinEdit SpinEdit3{&TabSheet3, "SpinEdit3"};
+    TLabel Label11{&TabSheet3, "Label11"};
+    TLabel Label16{&TabSheet3, "Label16"};
+    TLabel Label8{&TabSheet3, "Label8"};
+    TLabel Label14{&TabSheet3, "Label14"};
+    TLabel Label12{&TabSheet3, "Label12"};
+    TLabel Label13{&TabSheet3, "Label13"};
+
+    // Not drawn
+    TTimer Timer3{"Timer3"};
+    TTimer Timer4{"Timer4"};
+    TOpenDialog OpenDialog1;
+
+    void FormCreate();
+    void FormClose();
+    void Button7Click();
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,49 @@
+#include "fixture.h"
+
+#include "platform/application.h"
+#include "rtl/random.h"
+#include "shell/program.h"
+
+#include <fstream>
+
+void ProgramTest::SetUp() {
+    headless::Reset();
+    rtl::RandSeed = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() / "tolvik-tests" / info->test_suite_name() / info->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    headless::SetExeName((dir / "tolvik").string());
+    StartUp();
+    RunMessageLoop(); // no session: shows the main window and returns
+}
+
+void ProgramTest::TearDown() {
+    if (!headless::LoopTerminated() && Form1) headless::CloseWindow(*Form1);
+    ShutDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::string ProgramTest::MakeFile(const std::string& name, const std::string& bytes) {
+    const auto path = dir / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+void ProgramTest::Load(std::optional<std::string> path) {
+    headless::OnNextOpenDialog([path](const headless::OpenRequest&) { return path; });
+    headless::Click(Form1->Button7);
+}
+
+std::vector<std::string> ProgramTest::Lines() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < WordList->Count(); ++i) out.push_back((*WordList)[i]);
+    return out;
+}
+
+std::vector<std::string> ProgramTest::BoxTexts() const {
+    std::vector<std::string> out;
+    for (const auto& box : headless::Boxes()) out.push_back(box.Text);
+    return out;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A running program on the headless front end, and files for it to load.
+#include "modes/unit2.h"
+#include "modes/unit3.h"
+#include "platform/headless/headless.h"
+#include "shell/state.h"
+#include "shell/unit1.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes a file into this test's own folder and returns its full path.
+    std::string MakeFile(const std::string& name, const std::string& bytes);
+    // Clicks "Выбрать словарь" and answers the dialog with the path, or cancels with nullopt.
+    void Load(std::optional<std::string> path);
+    std::vector<std::string> Lines() const;
+    std::vector<std::string> BoxTexts() const;
+
+    std::filesystem::path dir;
+};

@@ -1,0 +1,279 @@
+#include "rtl/encoding.h"
+#include "rtl/errors.h"
+#include "rtl/linelist.h"
+#include "rtl/random.h"
+#include "rtl/rounding.h"
+#include "rtl/spinvalue.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::int32_t> Draws(std::vector<std::int32_t> ranges) {
+    rtl::RandSeed = 0;
+    std::vector<std::int32_t> out;
+    for (const auto r : ranges) out.push_back(rtl::Random(r));
+    return out;
+}
+
+TEST(Random, FirstDrawOfARunIsZeroWhateverTheRange) {
+    for (const std::int32_t range : {1, 2, 255, 800, 0x7FFFFFFF, 0, -1, -5, INT32_MIN}) {
+        rtl::RandSeed = 0;
+        EXPECT_EQ(rtl::Random(range), 0) << range;
+    }
+}
+
+TEST(Random, ScatterTickSequence) {
+    // escapement, then red, green and blue of the first tick of a run
+    EXPECT_EQ(Draws({800, 255, 255, 255}), (std::vector<std::int32_t>{0, 8, 219, 51}));
+}
+
+TEST(Random, RangesZeroAndNegative) {
+    rtl::RandSeed = 0;
+    rtl::Random(10);
+    const std::uint32_t before = rtl::RandSeed;
+    EXPECT_EQ(rtl::Random(0), 0);
+    EXPECT_NE(rtl::RandSeed, before) << "a draw of range 0 still advances the state";
+    for (int i = 0; i < 1000; ++i) {
+        const auto v = rtl::Random(-5);
+        EXPECT_FALSE(v >= -5 && v <= -1) << v;
+        const auto w = rtl::Random(7);
+        EXPECT_TRUE(w >= 0 && w < 7) << w;
+    }
+}
+
+TEST(Random, StateFollowsTheLinearCongruence) {
+    rtl::RandSeed = 0;
+    rtl::Random(1);
+    EXPECT_EQ(rtl::RandSeed, 1u);
+    rtl::Random(1);
+    EXPECT_EQ(rtl::RandSeed, 134775814u);
+    rtl::RandSeed = 0xFFFFFFFF;
+    rtl::Random(1);
+    EXPECT_EQ(rtl::RandSeed, 0xFFFFFFFFu * 134775813u + 1u);
+}
+
+TEST(Rounding, TiesToEvenWithExtendedPrecision) {
+    struct Case {
+        long double value;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {2.5L, 2},         {3.5L, 4},         {-2.5L, -2},       {-3.5L, -4},         {0.5L, 0},
+        {1.4999L, 1},      {25 * 2.3L, 58},   {28 * 2.3L, 64},   {600 / 1.7L, 353},   {64 / 1.3L, 49},
+        {10 * 2.3L, 23},   {15 * 2.3L, 34},   {35 * 2.3L, 80},   {45 * 2.3L, 104},    {-25 * 2.3L, -58},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rtl::Round(c.value), c.expected) << static_cast<double>(c.value);
+}
+
+TEST(Rounding, ExactDecimalHalvesOfTwoPointThree) {
+    // s * 2.3 is an exact half for every s ending in 5; extended precision must still land on it.
+    for (int s = 5; s < 2000; s += 10) {
+        const std::int64_t exact = (23LL * s + 5) / 10; // 23s/10 = k + 0.5
+        const std::int64_t even = exact % 2 == 0 ? exact : exact - 1;
+        EXPECT_EQ(rtl::Round(s * 2.3L), even) << s;
+    }
+}
+
+TEST(SpinValue, ReadsTextAsThe32BitInteger) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"1000", 1000},
+        {"  42", 42},
+        {"+7", 7},
+        {"-7", -7},
+        {"-0", 0},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"x10", 16},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"$100000000", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.5", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1 2", std::nullopt},
+        {"abc", std::nullopt},
+        {"--1", std::nullopt},
+        {"$G", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rtl::ParseInteger(c.text), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(rtl::SpinValue(c.text), c.value.value_or(0)) << '"' << c.text << '"';
+    }
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+    rtl::LineList list;
+    list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+    return out;
+}
+
+using L = std::vector<std::string>;
+
+TEST(LineList, CutsAtEveryKindOfLineEnd) {
+    struct Case {
+        std::string bytes;
+        L lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
+        {"a\r\nb\r\nc\r\n\r\n", {"a", "b", "c", ""}},
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"a\nb\nc\n", {"a", "b", "c"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"\n", {""}},
+        {"\r\n", {""}},
+        {"\n\n", {"", ""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a=b\na=b", {"a=b", "a=b"}},
+        {" a = b \t", {" a = b \t"}},
+        {std::string("a\nb\n\0c\nd", 8), {"a", "b"}},
+        {std::string("\0a", 2), {}},
+        {std::string("ab\0", 3), {"ab"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+}
+
+TEST(LineList, DecodesUtf8AndTheEightBitCodePage) {
+    // UTF-8 is shown as it is, and its byte-order mark is dropped.
+    EXPECT_EQ(Lines("\xEF\xBB\xBF" "кот = cat\n"), L{"кот = cat"});
+    EXPECT_EQ(Lines("кот = cat"), L{"кот = cat"});
+    // Anything that is not UTF-8 is Windows-1251 here.
+    EXPECT_EQ(Lines("\xEA\xEE\xF2 = cat\r\n\xB8\xE6 = hedgehog"), (L{"кот = cat", "ёж = hedgehog"}));
+    // A lone BOM-looking prefix in a Windows-1251 file is three letters of it.
+    EXPECT_EQ(Lines("\xEF\xBB\xBF\xFF"), L{"п»їя"});
+}
+
+TEST(LineList, IndexOutsideTheListRaisesTheListError) {
+    rtl::LineList list;
+    list.LoadFromBytes("a=1\nb=2", nullptr);
+    for (const long long i : {-1LL, 2LL, 2147483647LL}) {
+        try {
+            (void)list[i];
+            FAIL() << i;
+        } catch (const rtl::EListError& e) {
+            EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(i) + ")");
+        }
+    }
+}
+
+TEST(LineList, FindsTheFirstLineWithoutTheSign) {
+    struct Case {
+        std::string bytes;
+        int first;
+    };
+    const Case cases[] = {
+        {"", -1},           {"=", -1},          {"=a\na=\na==b", -1}, {"a\nb=c", 0},
+        {"a=b\nc\nd", 1},   {"a=b\r\n\r\n", 1}, {"a=b\n\rc=d", 1},    {"a=b\nc=d\ne", 2},
+        {"abc\n=", 0},      {"a=\nb\n=", 1},
+    };
+    for (const auto& c : cases) {
+        rtl::LineList list;
+        list.LoadFromBytes(c.bytes, nullptr);
+        EXPECT_EQ(list.FirstLineWithout('='), c.first) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(Encoding, ValidatesUtf8) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii that is longer than eight bytes", true},
+        {"ёж", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC0\x80", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xD0", false},             // cut short
+        {"\xEA\xEE\xF2", false},     // Windows-1251 "кот"
+        {"\x80", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rtl::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
+TEST(Encoding, Cp1251RoundTrip) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(rtl::Utf8ToCp1251(rtl::Cp1251ToUtf8(all)), all);
+    EXPECT_EQ(rtl::Cp1251ToUtf8("\xC0\xDF\xE0\xFF\xA8\xB8\xB9"), "АЯаяЁё№");
+}
+
+TEST(ErrorTexts, MessagesOfThePlatform) {
+    EXPECT_EQ(rtl::ListIndexErrorText(5), "List index out of bounds (5)");
+    EXPECT_EQ(rtl::ListIndexErrorText(-1), "List index out of bounds (-1)");
+    EXPECT_EQ(rtl::OpenErrorText("C:\\a\\b.txt", "The system cannot find the file specified.\r\n"),
+              "Cannot open file \"C:\\a\\b.txt\". The system cannot find the file specified");
+    EXPECT_EQ(rtl::OpenErrorText("/x", "No such file or directory"),
+              "Cannot open file \"/x\". No such file or directory");
+
+    struct Case {
+        const char* in;
+        const char* trimmed;
+        const char* boxed;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"Done.", "Done", "Done."},
+        {"Access is denied. \r\n", "Access is denied", "Access is denied. \r\n"},
+        {"...", "", "..."},
+        {"abc", "abc", "abc."},
+        {"List index out of bounds (3)", "List index out of bounds (3)", "List index out of bounds (3)"},
+        {"ends in dash -", "ends in dash -", "ends in dash -"},
+        {"ends in slash/", "ends in slash/", "ends in slash/."},
+        {"ошибка", "ошибка", "ошибка."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rtl::TrimSystemMessage(c.in), c.trimmed) << c.in;
+        EXPECT_EQ(rtl::ErrorBoxText(c.in), c.boxed) << c.in;
+    }
+}
+
+TEST(ErrorTexts, ApplicationTitle) {
+    struct Case {
+        const char* path;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\Tolvik\\TOLVIK.EXE", "Tolvik"},
+        {"/opt/tolvik/tolvik", "tolvik"},
+        {"/opt/x.y/MyApp.tar.gz", "Myapp"},
+        {"tolvik", "tolvik"},
+        {"C:\\tolvik.exe", "tolvik"},
+        {"C:\\ТОЛВИК.exe", "Толвик"},
+        {"/a/.hidden", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rtl::ApplicationTitle(c.path), c.title) << c.path;
+}
+
+} // namespace
