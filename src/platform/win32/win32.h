@@ -1,0 +1,30 @@
+#pragma once
+// What the Win32 front end's files share among themselves.
+#include "platform/application.h"
+#include "platform/controls.h"
+#include "platform/win32/wide.h"
+#include "rtl/errors.h"
+
+#include <exception>
+
+namespace platform::win32 {
+
+// Registers the window classes and the common controls, once.
+void RegisterClasses();
+// Hands a message to the dialog manager of the program's window it is for; true when handled there.
+bool DialogMessage(MSG& msg);
+
+// Runs the body of a window procedure: no C++ exception may unwind into the system's code, so an
+// error that escapes is shown in the error box here.
+template <class F> LRESULT Guarded(F&& body, LRESULT onError = 0) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        Application.ShowException(error);
+    } catch (...) {
+        Application.ShowException(rtl::Exception("Unknown error"));
+    }
+    return onError;
+}
+
+} // namespace platform::win32

@@ -1,0 +1,609 @@
+// Windows and standard controls: the portable controls mirrored onto native windows.
+#include "platform/native.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/win32.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform::win32 {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TolvikForm";
+constexpr wchar_t kPageClass[] = L"TolvikPage";
+constexpr int kArrowsWidth = 15;   // the up-down arrows at the right end of a spin field
+constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
+
+// The native side of a control; Handle points to it.
+struct Native {
+    HWND window = nullptr;
+    HWND arrows = nullptr;     // a spin field's up-down control
+    HWND lastFocus = nullptr;  // a form's focused control while it is inactive
+    bool shownOnce = false;    // a form is centred at its first showing only
+
+    Native() = default;
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+    ~Native() {
+        // The control object is going away: its windows must not reach it while they are destroyed.
+        for (HWND w : {arrows, window}) {
+            if (!w) continue;
+            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+            DestroyWindow(w);
+        }
+    }
+};
+
+Native* NativeOf(const TControl& control) { return static_cast<Native*>(control.Handle); }
+HWND WindowOf(const TControl& control) { return control.Handle ? NativeOf(control)->window : nullptr; }
+TControl* ControlOf(HWND window) {
+    return window ? reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+}
+
+// ---- Fonts, colours and brushes, shared by all windows for the program's life
+
+COLORREF ColorRef(TColor color) {
+    return (color & 0x80000000u) ? GetSysColor(static_cast<int>(color & 0xFF)) : static_cast<COLORREF>(color);
+}
+
+HFONT FontFor(const TFont& font) {
+    static std::vector<std::pair<TFont, GdiObject<HFONT>>> cache;
+    TFont key = font;
+    key.Color = 0; // the colour is the text colour of the control, not part of the GDI font
+    for (const auto& [known, handle] : cache)
+        if (known == key) return handle.get();
+
+    LOGFONTW logFont{};
+    logFont.lfHeight = -std::abs(font.Height); // the character height, without internal leading
+    logFont.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = font.Italic;
+    logFont.lfUnderline = font.Underline;
+    logFont.lfStrikeOut = font.StrikeOut;
+    logFont.lfCharSet = static_cast<BYTE>(font.Charset);
+    const std::wstring face = Widen(font.Name);
+    face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
+    cache.emplace_back(key, GdiObject<HFONT>(CreateFontIndirectW(&logFont)));
+    return cache.back().second.get();
+}
+
+HBRUSH BrushFor(TColor color) {
+    if (color & 0x80000000u) return GetSysColorBrush(static_cast<int>(color & 0xFF));
+    static std::map<TColor, GdiObject<HBRUSH>> cache;
+    auto& brush = cache[color];
+    if (!brush.get()) brush = GdiObject<HBRUSH>(CreateSolidBrush(ColorRef(color)));
+    return brush.get();
+}
+
+// The colour that a container's children paint on.
+TColor BackgroundOf(const TControl& container) {
+    return container.Kind == ControlKind::Form ? static_cast<const TForm&>(container).Color : clBtnFace;
+}
+
+// ---- Creation
+
+struct WindowKind {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+WindowKind KindOf(const TControl& control) {
+    switch (control.Kind) {
+    case ControlKind::Form: {
+        const auto& form = static_cast<const TForm&>(control);
+        const DWORD frame = form.BorderStyle == TBorderStyle::bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+        return {kFormClass, frame | WS_CLIPCHILDREN, form.StayOnTop ? DWORD(WS_EX_TOPMOST) : 0};
+    }
+    case ControlKind::Label:
+        // SS_NOTIFY: the labels that are links take clicks; "&" is drawn as an underline by STATIC itself.
+        return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOTIFY, 0};
+    case ControlKind::Button:
+        return {L"BUTTON", BS_PUSHBUTTON, 0};
+    case ControlKind::CheckBox:
+        return {L"BUTTON", BS_AUTOCHECKBOX, 0};
+    case ControlKind::SpinEdit:
+        return {L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::PageControl:
+        // The pages are its children; the dialog manager walks into them for the Tab key.
+        return {WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    case ControlKind::TabSheet:
+        return {kPageClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+    }
+    return {L"STATIC", 0, 0};
+}
+
+int PageIndex(const TTabSheet& page) {
+    const auto& pages = static_cast<const TPageControl*>(page.Parent())->Pages;
+    return static_cast<int>(std::find(pages.begin(), pages.end(), &page) - pages.begin());
+}
+
+// The page area of a tab control, in its client coordinates.
+RECT PageArea(HWND tabControl) {
+    RECT area{};
+    GetClientRect(tabControl, &area);
+    TabCtrl_AdjustRect(tabControl, FALSE, &area);
+    return area;
+}
+
+void ShowActivePage(TPageControl& pageControl) {
+    const HWND tabs = WindowOf(pageControl);
+    if (!tabs) return;
+    TabCtrl_SetCurSel(tabs, pageControl.ActivePageIndex());
+    for (TTabSheet* page : pageControl.Pages)
+        if (const HWND w = WindowOf(*page)) ShowWindow(w, page == pageControl.ActivePage() ? SW_SHOW : SW_HIDE);
+}
+
+void PlacePages(TPageControl& pageControl) {
+    const RECT area = PageArea(WindowOf(pageControl));
+    for (TTabSheet* page : pageControl.Pages)
+        if (const HWND w = WindowOf(*page))
+            MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+void PlaceSpinEdit(TControl& control) {
+    const Native& native = *NativeOf(control);
+    const int fieldWidth = std::max(0, control.Width() - kArrowsWidth);
+    MoveWindow(native.window, control.Left(), control.Top(), fieldWidth, control.Height(), TRUE);
+    MoveWindow(native.arrows, control.Left() + fieldWidth, control.Top(), kArrowsWidth, control.Height(), TRUE);
+}
+
+// Outer size of a form for its client size.
+SIZE FrameSize(const TForm& form, DWORD style, DWORD exStyle) {
+    RECT rect{0, 0, form.ClientWidth(), form.ClientHeight()};
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void ApplyFont(TControl& control) {
+    const HFONT font = FontFor(control.Font());
+    if (const HWND w = WindowOf(control)) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (control.Kind == ControlKind::Form || control.Kind == ControlKind::PageControl ||
+        control.Kind == ControlKind::TabSheet)
+        for (TControl* child : static_cast<TWinControl&>(control).Controls())
+            if (!child->HasOwnFont()) ApplyFont(*child);
+}
+
+LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK LabelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+LRESULT CALLBACK FieldProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+bool settingFieldText = false; // the program writes a field's text: no user edit to report
+
+void CreateNative(TControl& control) {
+    auto native = std::make_unique<Native>();
+    const WindowKind kind = KindOf(control);
+    const std::wstring caption = Widen(control.Kind == ControlKind::TabSheet ? "" : control.Caption());
+    DWORD style = kind.style;
+    HWND parent = nullptr;
+    HMENU id = nullptr;
+    int x = control.Left(), y = control.Top(), width = control.Width(), height = control.Height();
+
+    if (control.Kind == ControlKind::Form) {
+        const SIZE size = FrameSize(static_cast<TForm&>(control), style, kind.exStyle);
+        x = y = CW_USEDEFAULT; // the system places a new window
+        width = size.cx;
+        height = size.cy;
+    } else {
+        static int nextId = kFirstControlId;
+        parent = WindowOf(*control.Parent());
+        id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++));
+        style |= WS_CHILD;
+        if (control.TabOrder >= 0) style |= WS_TABSTOP;
+        const bool shown = control.Kind == ControlKind::TabSheet
+                               ? static_cast<TPageControl*>(control.Parent())->ActivePage() == &control
+                               : control.Visible();
+        if (shown) style |= WS_VISIBLE;
+        if (control.Kind == ControlKind::TabSheet) {
+            const RECT area = PageArea(parent);
+            x = area.left, y = area.top, width = area.right - area.left, height = area.bottom - area.top;
+        }
+        if (control.Kind == ControlKind::SpinEdit) width = std::max(0, width - kArrowsWidth);
+    }
+
+    native->window = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, x, y, width, height,
+                                     parent, id, GetModuleHandleW(nullptr), &control);
+    if (!native->window) throw rtl::EOutOfResources("Error creating window");
+    SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    control.Handle = native.release();
+}
+
+void InsertTab(TTabSheet& page) {
+    std::wstring caption = Widen(page.Caption());
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption.data();
+    const HWND tabs = WindowOf(*page.Parent());
+    TabCtrl_InsertItem(tabs, PageIndex(page), &item);
+}
+
+void CreateArrows(TSpinEdit& field) {
+    Native& native = *NativeOf(field);
+    DWORD style = WS_CHILD | (field.Visible() ? WS_VISIBLE : 0);
+    native.arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, style, field.Left() + field.Width() - kArrowsWidth,
+                                    field.Top(), kArrowsWidth, field.Height(), GetParent(native.window), nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+    if (!native.arrows) throw rtl::EOutOfResources("Error creating window");
+    SetWindowLongPtrW(native.arrows, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&field));
+    // The field has no bounds; the arrows only say which way, and the position never moves.
+    SendMessageW(native.arrows, UDM_SETRANGE32, static_cast<WPARAM>(-10), 10);
+    SendMessageW(native.arrows, UDM_SETPOS32, 0, 0);
+}
+
+// ---- Window procedures
+
+void Command(HWND sender, WORD id, WORD code) {
+    if (id == IDCANCEL) return; // Escape presses no button
+    TControl* control = ControlOf(sender);
+    if (!control) return;
+    switch (control->Kind) {
+    case ControlKind::Button:
+        if (code == BN_CLICKED) static_cast<TButton*>(control)->Click();
+        break;
+    case ControlKind::CheckBox:
+        if (code == BN_CLICKED)
+            static_cast<TCheckBox*>(control)->UserToggled(SendMessageW(sender, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        break;
+    case ControlKind::Label:
+        if (code == STN_CLICKED) static_cast<TLabel*>(control)->Click();
+        break;
+    case ControlKind::SpinEdit:
+        if (code == EN_CHANGE && !settingFieldText) {
+            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(sender)) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(GetWindowTextW(sender, text.data(), static_cast<int>(text.size()))));
+            static_cast<TSpinEdit*>(control)->UserEdited(Narrow(text));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Step(TSpinEdit& field, int delta) {
+    Application.Dispatch([&] { field.Step(delta); });
+}
+
+LRESULT Notify(const NMHDR& header) {
+    TControl* control = ControlOf(header.hwndFrom);
+    if (!control) return 0;
+    if (header.code == UDN_DELTAPOS && control->Kind == ControlKind::SpinEdit) {
+        const int delta = reinterpret_cast<const NMUPDOWN&>(header).iDelta;
+        Step(static_cast<TSpinEdit&>(*control), delta > 0 ? 1 : -1);
+        return 1; // the arrows keep their own position
+    }
+    if (header.code == TCN_SELCHANGE && control->Kind == ControlKind::PageControl) {
+        auto& pageControl = static_cast<TPageControl&>(*control);
+        pageControl.UserSelected(TabCtrl_GetCurSel(header.hwndFrom));
+        ShowActivePage(pageControl);
+    }
+    return 0;
+}
+
+LRESULT ColorStatic(TControl& container, HDC dc, HWND child) {
+    const TColor background = BackgroundOf(container);
+    const TControl* control = ControlOf(child);
+    SetTextColor(dc, ColorRef(control ? control->Font().Color : clWindowText));
+    SetBkColor(dc, ColorRef(background));
+    return reinterpret_cast<LRESULT>(BrushFor(background));
+}
+
+// Non-dialog windows lose the focused control when they are deactivated; keep it for the return.
+LRESULT Activate(Native& native, HWND window, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window, focus)) native.lastFocus = focus;
+        return 0;
+    }
+    if (native.lastFocus && IsWindow(native.lastFocus) && IsChild(window, native.lastFocus)) {
+        SetFocus(native.lastFocus);
+        return 0;
+    }
+    return DefWindowProcW(window, WM_ACTIVATE, wParam, lParam);
+}
+
+LRESULT HandleContainer(TControl& self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, BrushFor(BackgroundOf(self)));
+        return 1;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return ColorStatic(self, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND:
+        Command(reinterpret_cast<HWND>(lParam), LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_CLOSE:
+        if (self.Kind == ControlKind::Form) static_cast<TForm&>(self).Close();
+        return 0;
+    case WM_ACTIVATE:
+        if (self.Kind == ControlKind::Form) return Activate(*NativeOf(self), window, wParam, lParam);
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TControl* self = ControlOf(window);
+    if (!self || !self->Handle) return DefWindowProcW(window, message, wParam, lParam);
+    return Guarded([&] { return HandleContainer(*self, window, message, wParam, lParam); });
+}
+
+LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, LabelProc, 1);
+    if (auto* label = static_cast<TLabel*>(ControlOf(window))) {
+        if (message == WM_MOUSEMOVE) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+            TrackMouseEvent(&track);
+            label->MouseMove();
+        } else if (message == WM_MOUSELEAVE) {
+            label->MouseLeave();
+        }
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT HandleField(TSpinEdit& field, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE: {
+        // Enter belongs to the field, which refuses it, rather than to the dialog manager.
+        LRESULT code = DefSubclassProc(window, message, wParam, lParam);
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_CHAR:
+        if (!TSpinEdit::AcceptsChar(static_cast<char32_t>(wParam), native::DecimalSeparator())) {
+            native::Beep();
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            Step(field, wParam == VK_UP ? 1 : -1);
+            return 0;
+        }
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FieldProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, FieldProc, 1);
+    auto* field = static_cast<TSpinEdit*>(ControlOf(window));
+    if (!field) return DefSubclassProc(window, message, wParam, lParam);
+    return Guarded([&] { return HandleField(*field, window, message, wParam, lParam); });
+}
+
+UINT ShowCommand(TWindowState state) {
+    switch (state) {
+    case TWindowState::wsMinimized:
+        return SW_SHOWMINIMIZED;
+    case TWindowState::wsMaximized:
+        return SW_SHOWMAXIMIZED;
+    default:
+        return SW_SHOWNORMAL;
+    }
+}
+
+void CentreOnScreen(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ResizeForm(TForm& form) {
+    const HWND window = WindowOf(form);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const SIZE size = FrameSize(form, style, exStyle);
+    SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ChangeBounds(TControl& control) {
+    switch (control.Kind) {
+    case ControlKind::Form:
+    case ControlKind::TabSheet: // a page fills its tab control's page area
+        return;
+    case ControlKind::SpinEdit:
+        PlaceSpinEdit(control);
+        return;
+    case ControlKind::PageControl:
+        MoveWindow(WindowOf(control), control.Left(), control.Top(), control.Width(), control.Height(), TRUE);
+        PlacePages(static_cast<TPageControl&>(control));
+        return;
+    default:
+        MoveWindow(WindowOf(control), control.Left(), control.Top(), control.Width(), control.Height(), TRUE);
+    }
+}
+
+void ChangeText(TControl& control) {
+    const std::wstring text = Widen(control.Caption());
+    if (control.Kind == ControlKind::TabSheet) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(text.c_str());
+        TabCtrl_SetItem(WindowOf(*control.Parent()), PageIndex(static_cast<TTabSheet&>(control)), &item);
+        return;
+    }
+    const bool field = control.Kind == ControlKind::SpinEdit;
+    settingFieldText = field;
+    SetWindowTextW(WindowOf(control), text.c_str());
+    settingFieldText = false;
+    if (field) SendMessageW(WindowOf(control), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+}
+
+void ChangeVisible(TControl& control) {
+    const int command = control.Visible() ? SW_SHOW : SW_HIDE;
+    switch (control.Kind) {
+    case ControlKind::TabSheet: // shown when it is the active page
+        return;
+    case ControlKind::Form:
+        if (!control.Visible()) ShowWindow(WindowOf(control), SW_HIDE);
+        else native::ShowForm(static_cast<TForm&>(control));
+        return;
+    case ControlKind::SpinEdit:
+        ShowWindow(NativeOf(control)->arrows, command);
+        [[fallthrough]];
+    default:
+        ShowWindow(WindowOf(control), command);
+    }
+}
+
+} // namespace
+
+void RegisterClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    for (const wchar_t* name : {kFormClass, kPageClass}) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = ContainerProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+        windowClass.lpszClassName = name;
+        RegisterClassExW(&windowClass);
+    }
+}
+
+bool DialogMessage(MSG& msg) {
+    const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (!root) return false;
+    wchar_t className[32];
+    if (!GetClassNameW(root, className, 32) || wcscmp(className, kFormClass) != 0) return false;
+    return IsDialogMessageW(root, &msg);
+}
+
+} // namespace platform::win32
+
+// ---- The front end's side of the platform layer
+
+namespace platform::native {
+
+using namespace win32;
+
+void CreateHandle(TControl& control) {
+    RegisterClasses();
+    CreateNative(control);
+    const HWND window = WindowOf(control);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font())), FALSE);
+    switch (control.Kind) {
+    case ControlKind::Label:
+        SetWindowSubclass(window, LabelProc, 1, 0);
+        break;
+    case ControlKind::CheckBox:
+        SendMessageW(window, BM_SETCHECK, static_cast<TCheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
+    case ControlKind::SpinEdit:
+        SetWindowSubclass(window, FieldProc, 1, 0);
+        CreateArrows(static_cast<TSpinEdit&>(control));
+        break;
+    case ControlKind::TabSheet:
+        // The first tab makes the strip, which the page area lies below.
+        InsertTab(static_cast<TTabSheet&>(control));
+        PlacePages(*static_cast<TPageControl*>(control.Parent()));
+        ShowActivePage(*static_cast<TPageControl*>(control.Parent()));
+        break;
+    default:
+        break;
+    }
+}
+
+void DestroyHandle(TControl& control) {
+    std::unique_ptr<Native> native(NativeOf(control));
+    control.Handle = nullptr;
+}
+
+void Changed(TControl& control, Change what) {
+    switch (what) {
+    case Change::Bounds:
+        ChangeBounds(control);
+        break;
+    case Change::Text:
+        ChangeText(control);
+        break;
+    case Change::Visible:
+        ChangeVisible(control);
+        break;
+    case Change::Font:
+        ApplyFont(control);
+        InvalidateRect(WindowOf(control), nullptr, TRUE);
+        break;
+    case Change::Color:
+        RedrawWindow(WindowOf(control), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+        break;
+    case Change::Checked:
+        SendMessageW(WindowOf(control), BM_SETCHECK,
+                     static_cast<TCheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
+    case Change::ActivePage:
+        ShowActivePage(static_cast<TPageControl&>(control));
+        break;
+    case Change::WindowState:
+        if (control.Visible()) ShowWindow(WindowOf(control), ShowCommand(static_cast<TForm&>(control).WindowState()));
+        break;
+    case Change::ClientSize:
+        ResizeForm(static_cast<TForm&>(control));
+        break;
+    }
+}
+
+// The dialog manager moves the focus in z-order: put the tab stops first, in their TabOrder.
+void ApplyTabOrder(TWinControl& container) {
+    std::vector<TControl*> order;
+    for (TControl* child : container.Controls())
+        if (child->HandleAllocated()) order.push_back(child);
+    std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+        return (a->TabOrder < 0 ? INT_MAX : a->TabOrder) < (b->TabOrder < 0 ? INT_MAX : b->TabOrder);
+    });
+    HWND after = HWND_TOP;
+    for (const TControl* child : order) {
+        const Native& native = *NativeOf(*child);
+        for (HWND w : {native.window, native.arrows}) {
+            if (!w) continue;
+            SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            after = w;
+        }
+    }
+}
+
+void ShowForm(TForm& form) {
+    Native& native = *NativeOf(form);
+    const HWND window = native.window;
+    const bool first = !native.shownOnce;
+    native.shownOnce = true;
+    if (first && form.Position == TPosition::poScreenCenter) CentreOnScreen(window);
+    ShowWindow(window, ShowCommand(form.WindowState()));
+    SetForegroundWindow(window);
+    BringWindowToTop(window);
+    if (first && !native.lastFocus)
+        if (const HWND control = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(control);
+}
+
+TSize MeasureText(const TFont& font, std::string_view text) {
+    const ScreenDC dc;
+    const Selection selected(dc.get(), FontFor(font));
+    const std::wstring wide = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    return {size.cx, metrics.tmHeight};
+}
+
+} // namespace platform::native
