@@ -1,8 +1,7 @@
+#include "files.h"
 #include "fixture.h"
 
 #include "rtl/encoding.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -117,14 +116,12 @@ TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
         std::string message;
     };
     std::vector<Case> cases = {
-        {missing, "Cannot open file \"" + missing + "\". No such file or directory."},
-        {folder, "Cannot open file \"" + folder + "\". Is a directory."},
+        {missing, "Cannot open file \"" + missing + "\". " + MissingFileMessage() + "."},
+        {folder, "Cannot open file \"" + folder + "\". " + FolderMessage() + "."},
     };
-    if (::geteuid() != 0) {
-        const std::string locked = MakeFile("locked.txt", "a=1");
-        ::chmod(locked.c_str(), 0);
-        cases.push_back({locked, "Cannot open file \"" + locked + "\". Permission denied."});
-    }
+    const std::string lockedPath = MakeFile("locked.txt", "a=1");
+    const auto lock = LockAgainstReading(lockedPath);
+    if (lock) cases.push_back({lockedPath, "Cannot open file \"" + lockedPath + "\". " + lock->Message() + "."});
     for (const auto& c : cases) {
         headless::Reset();
         Load(c.path);
@@ -142,7 +139,7 @@ TEST_F(LoadTest, DialogStartsInTheProgramFolderWithTheLastFile) {
     Load(std::nullopt);
     const auto& requests = headless::OpenDialogs();
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].InitialDir, dir.string() + "/");
+    EXPECT_EQ(requests[0].InitialDir, (dir / "").string());
     EXPECT_EQ(requests[0].FileName, "");
     EXPECT_EQ(requests[1].FileName, first);
 }

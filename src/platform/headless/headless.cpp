@@ -216,7 +216,9 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
     const std::optional<std::string> chosen = answer(S().openRequests.back());
     if (!chosen) return false;
     // The dialog hands back a full path, resolved against its starting folder.
-    dialog.FileName = !chosen->empty() && chosen->front() == '/' ? *chosen : dialog.InitialDir + *chosen;
+    const bool full = !chosen->empty() && (chosen->front() == '/' || chosen->front() == '\\' ||
+                                           (chosen->size() > 1 && (*chosen)[1] == ':'));
+    dialog.FileName = full ? *chosen : dialog.InitialDir + *chosen;
     return true;
 }
 

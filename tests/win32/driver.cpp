@@ -1,0 +1,279 @@
+// Drives the real tolvik.exe from outside, as a user would: finds its main window, reads the layout,
+// loads dictionaries through the system's open-file dialog and reads the boxes that follow.
+// Usage: driver [--close]   (--close only closes a running Tolvik, for the screenshot step)
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kCaption[] = L"Толвик ver. 1";
+int failures = 0;
+
+std::string Utf8(const std::wstring& text) {
+    std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                                 nullptr, 0, nullptr, nullptr)),
+                    '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()),
+                        nullptr, nullptr);
+    return out;
+}
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+void CheckEqual(const std::wstring& actual, const std::wstring& expected, const std::string& what) {
+    Check(actual == expected, what + ": \"" + Utf8(actual) + "\"" + (actual == expected ? "" : " expected \"" + Utf8(expected) + "\""));
+}
+
+// Waits up to 15 seconds for the condition.
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1500; ++i) {
+        if (condition()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// Text of a window of the other process: WM_GETTEXT is copied across processes by the system.
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &result);
+    return buffer;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+BOOL CALLBACK AddChild(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> out;
+    EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+HWND ChildWithText(HWND parent, const std::wstring& prefix) {
+    for (HWND child : Children(parent))
+        if (TextOf(child).rfind(prefix, 0) == 0) return child;
+    return nullptr;
+}
+
+struct DialogSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<DialogSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search.processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog (open-file dialog or box) of the process.
+HWND FindDialog(DWORD processId) {
+    DialogSearch search{processId, nullptr};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT PlaceIn(HWND control, HWND window) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + L"tolvik-driver\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string Cp1251(const std::wstring& text) {
+    std::string out(text.size() * 2, '\0');
+    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()),
+                                                            out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+    return out;
+}
+
+// Types the path into the open-file dialog's name box and presses "Open".
+void ChooseInDialog(DWORD processId, const std::wstring& path) {
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
+    if (!dialog) return;
+    HWND nameBox = GetDlgItem(dialog, 0x47C); // cmb13: the file-name combo box of the Explorer-style dialog
+    if (!nameBox) nameBox = GetDlgItem(dialog, 0x480); // edt1
+    Check(nameBox != nullptr, "the dialog has a file-name box");
+    SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
+}
+
+bool BoxHasIcon(HWND box) {
+    for (int id : {0x14, 0x440}) // the icon of a message box: Windows' id, then Wine's
+        if (HWND icon = GetDlgItem(box, id); icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0))
+            return true;
+    return false;
+}
+
+struct Box {
+    std::wstring caption, text;
+    bool icon = false;
+};
+
+// Reads the box that the program shows and presses its "OK".
+Box ReadAndCloseBox(DWORD processId) {
+    HWND box = nullptr;
+    Box seen;
+    Check(WaitFor([&] { return (box = FindDialog(processId)) != nullptr; }), "a box opens");
+    if (!box) return seen;
+    seen.caption = TextOf(box);
+    seen.text = TextOf(GetDlgItem(box, 0xFFFF));
+    seen.icon = BoxHasIcon(box);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    Check(WaitFor([&] { return !IsWindow(box); }), "OK closes the box");
+    return seen;
+}
+
+std::wstring ExeFolder() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+void CheckLayout(HWND main) {
+    RECT client{};
+    GetClientRect(main, &client);
+    Check(client.right == 577 && client.bottom == 209,
+          "client area is 577 x 209: " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+
+    const wchar_t* captions[] = {L"Выбрать словарь", L"количество слов в словаре 0", L"http://www.tolvik.ru",
+                                 L"пауза в показе милисек ", L"Расположение на экране", L"с какого слово начать",
+                                 L"шрифт цвет", L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз", L"в право",
+                                 L"старт", L"1000", L"стирать предыдущие слова", L"размер шрифта", L"200", L"25",
+                                 L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
+                                 L"Сколько раз повторять слово", L"обнаружено обновление"};
+    for (const wchar_t* caption : captions)
+        Check(ChildWithText(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
+
+    HWND notice = ChildWithText(main, L"обнаружено обновление");
+    Check(notice && !IsWindowVisible(notice), "the update notice is hidden at start");
+    HWND button = ChildWithText(main, L"Выбрать словарь");
+    const RECT place = button ? PlaceIn(button, main) : RECT{};
+    Check(place.left == 0 && place.top == 0 && place.right == 113 && place.bottom == 25,
+          "\"Выбрать словарь\" stands at 0,0 with size 113 x 25");
+    HWND tabs = nullptr;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+    Check(tabs && SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) == 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0,
+          "the tab control has three pages, the first in front");
+}
+
+int Drive() {
+    Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
+    const std::wstring folder = TempFolder();
+    const std::wstring good = folder + L"словарь.txt", bad = folder + L"bad.txt", missing = folder + L"missing.txt";
+    WriteFileBytes(good, Cp1251(L"кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));
+    WriteFileBytes(bad, "a=1\r\nb=2\r\nc\r\n");
+    DeleteFileW(missing.c_str());
+
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        Check(false, "tolvik.exe starts");
+        return 1;
+    }
+    HWND main = nullptr;
+    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
+          "the main window \"Толвик ver. 1\" appears");
+    if (main) {
+        CheckLayout(main);
+        HWND button = ChildWithText(main, L"Выбрать словарь");
+        HWND count = ChildWithText(main, L"количество слов в словаре");
+
+        PostMessageW(button, BM_CLICK, 0, 0);
+        ChooseInDialog(process.dwProcessId, good);
+        Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
+              "a Windows-1251 dictionary of three lines is counted: \"" + Utf8(TextOf(count)) + "\"");
+
+        PostMessageW(button, BM_CLICK, 0, 0);
+        ChooseInDialog(process.dwProcessId, bad);
+        const Box rejected = ReadAndCloseBox(process.dwProcessId);
+        CheckEqual(rejected.text, L"в строке 2 нет знака =", "the message box names the line");
+        CheckEqual(rejected.caption, L"tolvik", "the message box's caption is the application title");
+        Check(!rejected.icon, "the message box has no icon");
+        CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a rejected file leaves the count");
+
+        PostMessageW(button, BM_CLICK, 0, 0);
+        ChooseInDialog(process.dwProcessId, missing);
+        const Box error = ReadAndCloseBox(process.dwProcessId);
+        const std::wstring start = L"Cannot open file \"" + missing + L"\". ";
+        Check(error.text.rfind(start, 0) == 0 && error.text.size() > start.size() + 1 && error.text.back() == L'.',
+              "the error box tells the open error: \"" + Utf8(error.text) + "\"");
+        CheckEqual(error.caption, L"tolvik", "the error box's caption is the application title");
+        Check(error.icon, "the error box shows the stop icon");
+
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
+    Check(ended, "closing the main window ends the program");
+    DWORD code = 1;
+    if (ended) GetExitCodeProcess(process.hProcess, &code);
+    Check(ended && code == 0, "the program ends with code 0");
+    if (!ended) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    DeleteFileW(good.c_str());
+    DeleteFileW(bad.c_str());
+    RemoveDirectoryW(folder.c_str());
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+// Closes a running Tolvik and waits until its window is gone.
+int Close() {
+    HWND main = FindWindowW(nullptr, kCaption);
+    if (!main) return 1;
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return WaitFor([&] { return !IsWindow(main); }) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--close") return Close();
+    return Drive();
+}
