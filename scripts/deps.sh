@@ -5,6 +5,7 @@ set -euo pipefail
 
 declare -A GROUPS_=(
   [build]="build-essential cmake ninja-build pkgconf libgtest-dev googletest python3"
+  [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb xdotool imagemagick locales"
 )
 
 wanted=()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Prints the size of tolvik.exe and its start-up time under Wine beside a minimal Win32 program.
+# Usage: scripts/bench-windows.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+source scripts/wine-session.sh
+wine_session_start
+wine "$WINDOWS_BUILD/startup_bench.exe" "${1:-9}"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its tests, runs them under Wine on a virtual display, and
+# saves a screenshot of the main window to build/windows/screenshots/main.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+source scripts/wine-session.sh
+wine_session_start
+
+ctest --preset windows
+
+echo "Screenshot of the main window"
+wine "$WINDOWS_BUILD/tolvik.exe" &
+tolvik_pid=$!
+window=$(timeout 60 xdotool search --sync --name 'Толвик ver. 1' | head -n 1)
+sleep 1 # let it paint
+mkdir -p "$WINDOWS_BUILD/screenshots"
+import -window "$window" "$WINDOWS_BUILD/screenshots/main.png"
+wine "$WINDOWS_BUILD/tolvik_driver.exe" --close
+wait "$tolvik_pid"
+echo "Saved $WINDOWS_BUILD/screenshots/main.png"

@@ -1,0 +1,48 @@
+# Sourced by the Windows test and benchmark scripts: one Wine prefix inside the build tree, a
+# virtual display, a Russian locale (so that Wine's 8-bit code page is Windows-1251), and cleanup
+# of what was started here when the script ends.
+
+WINDOWS_BUILD=$PWD/build/windows
+export WINEPREFIX=$WINDOWS_BUILD/wineprefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+
+wine_session_xvfb_pid=
+wine_session_end() {
+  wineserver -k 2>/dev/null || true
+  [[ -n "$wine_session_xvfb_pid" ]] && kill "$wine_session_xvfb_pid" 2>/dev/null || true
+}
+
+wine_session_start() {
+  if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+    localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+  fi
+
+  local n=90
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  wine_session_xvfb_pid=$!
+  trap wine_session_end EXIT
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "Creating the Wine prefix in $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    # Wine draws the window frames itself, as there is no window manager on the virtual display.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  fi
+  # The system fonts Windows has (Tahoma, and Marlett for the caption buttons): this Wine build
+  # does not find its own copies, so the prefix gets them.
+  local font
+  for font in tahoma.ttf tahomabd.ttf marlett.ttf; do
+    [[ -f "/usr/share/wine/fonts/$font" ]] && cp -n "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+  done
+  # One wineserver for the whole session, so that every program started pays the same; its helper
+  # processes start now, away from the pipes through which CTest reads the tests' output.
+  wineserver -p
+  wine wineboot >/dev/null 2>&1
+}
