@@ -84,11 +84,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double t = Median(tolvikTimes), f = Median(floorTimes);
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) ratios.push_back(tolvikTimes[i] / floorTimes[i]);
     std::printf("tolvik.exe size:      %lld bytes (%.2f MB)\n", FileSize(tolvik), FileSize(tolvik) / 1048576.0);
     std::printf("floor.exe size:       %lld bytes\n", FileSize(floor));
     std::printf("start-up, median of %d runs under Wine:\n", runs);
     std::printf("  tolvik.exe          %.1f ms\n", t);
     std::printf("  floor (one window)  %.1f ms\n", f);
-    std::printf("  ratio               %.2f\n", t / f);
+    std::printf("  ratio of medians    %.2f\n", t / f);
+    std::printf("  median of the ratios of each pair of runs  %.2f\n", Median(ratios));
+    std::printf("  all runs (tolvik/floor ms):");
+    for (int i = 0; i < runs; ++i) std::printf(" %.0f/%.0f", tolvikTimes[i], floorTimes[i]);
+    std::printf("\n");
     return 0;
 }

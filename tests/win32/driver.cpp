@@ -97,6 +97,12 @@ HWND FindDialog(DWORD processId) {
     return search.found;
 }
 
+bool ShowsText(HWND parent, const std::wstring& text) {
+    for (HWND child : Children(parent))
+        if (IsWindowVisible(child) && TextOf(child) == text) return true;
+    return false;
+}
+
 RECT PlaceIn(HWND control, HWND window) {
     RECT rect{};
     GetWindowRect(control, &rect);
@@ -178,15 +184,12 @@ void CheckLayout(HWND main) {
     Check(client.right == 577 && client.bottom == 209,
           "client area is 577 x 209: " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
 
-    const wchar_t* captions[] = {L"Выбрать словарь", L"количество слов в словаре 0", L"http://www.tolvik.ru",
-                                 L"пауза в показе милисек ", L"Расположение на экране", L"с какого слово начать",
-                                 L"шрифт цвет", L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз", L"в право",
-                                 L"старт", L"1000", L"стирать предыдущие слова", L"размер шрифта", L"200", L"25",
-                                 L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
-                                 L"Сколько раз повторять слово", L"обнаружено обновление"};
-    for (const wchar_t* caption : captions)
+    // The top row and the first page, which is in front.
+    for (const wchar_t* caption : {L"Выбрать словарь", L"количество слов в словаре 0", L"http://www.tolvik.ru",
+                                   L"обнаружено обновление", L"пауза в показе милисек ", L"Расположение на экране",
+                                   L"с какого слово начать", L"шрифт цвет", L"стоп", L"В центре", L"в верх",
+                                   L"в лево", L"Вниз", L"в право", L"старт", L"1000"})
         Check(ChildWithText(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
-
     HWND notice = ChildWithText(main, L"обнаружено обновление");
     Check(notice && !IsWindowVisible(notice), "the update notice is hidden at start");
     HWND button = ChildWithText(main, L"Выбрать словарь");
@@ -198,6 +201,25 @@ void CheckLayout(HWND main) {
         if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
     Check(tabs && SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) == 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0,
           "the tab control has three pages, the first in front");
+    if (!tabs) return;
+
+    // The other pages, brought to the front with the Right key as a user would.
+    const std::vector<std::vector<const wchar_t*>> pages = {
+        {L"стирать предыдущие слова", L"размер шрифта", L"200", L"25", L"слово номер"},
+        {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
+         L"Сколько раз повторять слово"}};
+    for (int index = 1; index <= 2; ++index) {
+        PostMessageW(tabs, WM_KEYDOWN, VK_RIGHT, 0);
+        PostMessageW(tabs, WM_KEYUP, VK_RIGHT, 0);
+        Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }),
+              "the Right key brings page " + std::to_string(index + 1) + " to the front");
+        for (const wchar_t* caption : pages[static_cast<std::size_t>(index - 1)]) {
+            Check(WaitFor([&] { return ShowsText(main, caption); }),
+                  "page " + std::to_string(index + 1) + " shows \"" + Utf8(caption) + "\"");
+        }
+    }
+    HWND firstPage = ChildWithText(main, L"шрифт цвет");
+    Check(firstPage && !IsWindowVisible(firstPage), "the first page's controls are hidden behind the third");
 }
 
 int Drive() {

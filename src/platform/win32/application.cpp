@@ -57,6 +57,29 @@ class TimerWindow {
     HWND window_ = nullptr;
 };
 
+// The common dialogs' DLL brings the shell's DLLs with it; it is loaded when the open-file dialog is
+// first wanted rather than at every start, and stays for the process's life.
+class CommonDialogs {
+  public:
+    static const CommonDialogs& Get() {
+        static const CommonDialogs instance;
+        return instance;
+    }
+    using OpenFileProc = BOOL(WINAPI*)(OPENFILENAMEW*);
+    using ErrorProc = DWORD(WINAPI*)();
+    OpenFileProc ShowOpen = nullptr;
+    ErrorProc LastError = nullptr;
+
+  private:
+    CommonDialogs() {
+        const HMODULE module = LoadLibraryW(L"comdlg32.dll");
+        if (!module) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
+        ShowOpen = reinterpret_cast<OpenFileProc>(reinterpret_cast<void*>(GetProcAddress(module, "GetOpenFileNameW")));
+        LastError = reinterpret_cast<ErrorProc>(reinterpret_cast<void*>(GetProcAddress(module, "CommDlgExtendedError")));
+        if (!ShowOpen || !LastError) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
+    }
+};
+
 void Deliver(MSG& msg) {
     if (DialogMessage(msg)) return;
     TranslateMessage(&msg);
@@ -131,6 +154,7 @@ void DisarmTimer(TTimer& timer) {
 }
 
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
+    const CommonDialogs& dialogs = CommonDialogs::Get();
     const std::wstring initialDir = Widen(dialog.InitialDir);
     std::wstring fileName = Widen(dialog.FileName);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -143,12 +167,12 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
         request.nMaxFile = static_cast<DWORD>(buffer.size());
         request.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
         request.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-        if (GetOpenFileNameW(&request)) {
+        if (dialogs.ShowOpen(&request)) {
             dialog.FileName = Narrow(buffer.c_str());
             return true;
         }
         // A remembered name that the dialog refuses to start with: open it empty instead.
-        if (CommDlgExtendedError() != FNERR_INVALIDFILENAME || fileName.empty()) return false;
+        if (dialogs.LastError() != FNERR_INVALIDFILENAME || fileName.empty()) return false;
         fileName.clear();
     }
     return false;

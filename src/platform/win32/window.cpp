@@ -19,12 +19,16 @@ constexpr wchar_t kPageClass[] = L"TolvikPage";
 constexpr int kArrowsWidth = 15;   // the up-down arrows at the right end of a spin field
 constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
 
-// The native side of a control; Handle points to it.
+// The native side of a control; Handle points to it. Windows are made when they are first needed:
+// a form's when it is first shown, the controls of a page when the page is first shown (every
+// window costs start-up time, under Wine above all); until then the portable object holds all the
+// state, and making the window copies it.
 struct Native {
-    HWND window = nullptr;
+    HWND window = nullptr;     // null until the window is made
     HWND arrows = nullptr;     // a spin field's up-down control
     HWND lastFocus = nullptr;  // a form's focused control while it is inactive
     bool shownOnce = false;    // a form is centred at its first showing only
+    bool populated = false;    // a page's controls have their windows
 
     Native() = default;
     Native(const Native&) = delete;
@@ -130,9 +134,12 @@ RECT PageArea(HWND tabControl) {
     return area;
 }
 
+void Populate(TControl& page);
+
 void ShowActivePage(TPageControl& pageControl) {
     const HWND tabs = WindowOf(pageControl);
     if (!tabs) return;
+    if (TTabSheet* active = pageControl.ActivePage(); active && WindowOf(*active)) Populate(*active);
     TabCtrl_SetCurSel(tabs, pageControl.ActivePageIndex());
     for (TTabSheet* page : pageControl.Pages)
         if (const HWND w = WindowOf(*page)) ShowWindow(w, page == pageControl.ActivePage() ? SW_SHOW : SW_HIDE);
@@ -168,14 +175,17 @@ void ApplyFont(TControl& control) {
             if (!child->HasOwnFont()) ApplyFont(*child);
 }
 
+bool Waits(const TControl& control);
+void Realize(TControl& control);
+void RealizeTree(TControl& control);
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK LabelProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 LRESULT CALLBACK FieldProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
 bool settingFieldText = false; // the program writes a field's text: no user edit to report
 
-void CreateNative(TControl& control) {
-    auto native = std::make_unique<Native>();
+void CreateWindowOf(TControl& control) {
+    Native* native = NativeOf(control);
     const WindowKind kind = KindOf(control);
     const std::wstring caption = Widen(control.Kind == ControlKind::TabSheet ? "" : control.Caption());
     DWORD style = kind.style;
@@ -209,7 +219,6 @@ void CreateNative(TControl& control) {
                                      parent, id, GetModuleHandleW(nullptr), &control);
     if (!native->window) throw rtl::EOutOfResources("Error creating window");
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
-    control.Handle = native.release();
 }
 
 void InsertTab(TTabSheet& page) {
@@ -460,6 +469,88 @@ void ChangeVisible(TControl& control) {
     }
 }
 
+// A container's children with their tab stops first, in TabOrder, then the others as they stand.
+std::vector<TControl*> InTabOrder(const TWinControl& container) {
+    std::vector<TControl*> order(container.Controls().begin(), container.Controls().end());
+    std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+        return (a->TabOrder < 0 ? INT_MAX : a->TabOrder) < (b->TabOrder < 0 ? INT_MAX : b->TabOrder);
+    });
+    return order;
+}
+
+// The dialog manager moves the focus in z-order. Windows made in tab order already stand so (a new
+// child window goes below its siblings); the others are moved.
+void OrderTabStops(const TWinControl& container) {
+    HWND after = HWND_TOP;
+    for (const TControl* child : InTabOrder(container)) {
+        if (!child->Handle) continue;
+        const Native& native = *NativeOf(*child);
+        for (HWND w : {native.window, native.arrows}) {
+            if (!w) continue;
+            const HWND above = GetWindow(w, GW_HWNDPREV);
+            if (after == HWND_TOP ? above != nullptr : above != after)
+                SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            after = w;
+        }
+    }
+}
+
+// Makes the control's own window from its portable state.
+void Realize(TControl& control) {
+    if (WindowOf(control)) return;
+    CreateWindowOf(control);
+    const HWND window = WindowOf(control);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font())), FALSE);
+    switch (control.Kind) {
+    case ControlKind::Label:
+        SetWindowSubclass(window, LabelProc, 1, 0);
+        break;
+    case ControlKind::CheckBox:
+        SendMessageW(window, BM_SETCHECK, static_cast<TCheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
+    case ControlKind::SpinEdit:
+        SetWindowSubclass(window, FieldProc, 1, 0);
+        CreateArrows(static_cast<TSpinEdit&>(control));
+        break;
+    case ControlKind::TabSheet:
+        // The first tab makes the strip, which the page area lies below.
+        InsertTab(static_cast<TTabSheet&>(control));
+        PlacePages(*static_cast<TPageControl*>(control.Parent()));
+        ShowActivePage(*static_cast<TPageControl*>(control.Parent()));
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether a control's window is not made yet: a hidden form's, and those inside a window not made
+// yet or on a page not shown yet.
+bool Waits(const TControl& control) {
+    if (control.Kind == ControlKind::Form) return !control.Visible();
+    const TControl& parent = *control.Parent();
+    if (!WindowOf(parent)) return true;
+    return parent.Kind == ControlKind::TabSheet && !NativeOf(parent)->populated;
+}
+
+// Makes the windows of a control and of those inside it that are due.
+void RealizeTree(TControl& control) {
+    Realize(control);
+    if (control.Kind != ControlKind::Form && control.Kind != ControlKind::PageControl &&
+        control.Kind != ControlKind::TabSheet)
+        return;
+    const auto& container = static_cast<const TWinControl&>(control);
+    for (TControl* child : InTabOrder(container))
+        if (child->Handle && !Waits(*child)) RealizeTree(*child);
+    OrderTabStops(container);
+}
+
+void Populate(TControl& page) {
+    Native& native = *NativeOf(page);
+    if (native.populated) return;
+    native.populated = true;
+    RealizeTree(page);
+}
+
 } // namespace
 
 void RegisterClasses() {
@@ -499,29 +590,8 @@ using namespace win32;
 
 void CreateHandle(TControl& control) {
     RegisterClasses();
-    CreateNative(control);
-    const HWND window = WindowOf(control);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font())), FALSE);
-    switch (control.Kind) {
-    case ControlKind::Label:
-        SetWindowSubclass(window, LabelProc, 1, 0);
-        break;
-    case ControlKind::CheckBox:
-        SendMessageW(window, BM_SETCHECK, static_cast<TCheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-        break;
-    case ControlKind::SpinEdit:
-        SetWindowSubclass(window, FieldProc, 1, 0);
-        CreateArrows(static_cast<TSpinEdit&>(control));
-        break;
-    case ControlKind::TabSheet:
-        // The first tab makes the strip, which the page area lies below.
-        InsertTab(static_cast<TTabSheet&>(control));
-        PlacePages(*static_cast<TPageControl*>(control.Parent()));
-        ShowActivePage(*static_cast<TPageControl*>(control.Parent()));
-        break;
-    default:
-        break;
-    }
+    control.Handle = new Native;
+    if (!Waits(control)) Realize(control);
 }
 
 void DestroyHandle(TControl& control) {
@@ -530,6 +600,12 @@ void DestroyHandle(TControl& control) {
 }
 
 void Changed(TControl& control, Change what) {
+    if (!WindowOf(control)) {
+        // The window copies the whole state when it is made; a form made visible is made now.
+        if (control.Kind == ControlKind::Form && what == Change::Visible && control.Visible())
+            ShowForm(static_cast<TForm&>(control));
+        return;
+    }
     switch (what) {
     case Change::Bounds:
         ChangeBounds(control);
@@ -563,26 +639,10 @@ void Changed(TControl& control, Change what) {
     }
 }
 
-// The dialog manager moves the focus in z-order: put the tab stops first, in their TabOrder.
-void ApplyTabOrder(TWinControl& container) {
-    std::vector<TControl*> order;
-    for (TControl* child : container.Controls())
-        if (child->HandleAllocated()) order.push_back(child);
-    std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
-        return (a->TabOrder < 0 ? INT_MAX : a->TabOrder) < (b->TabOrder < 0 ? INT_MAX : b->TabOrder);
-    });
-    HWND after = HWND_TOP;
-    for (const TControl* child : order) {
-        const Native& native = *NativeOf(*child);
-        for (HWND w : {native.window, native.arrows}) {
-            if (!w) continue;
-            SetWindowPos(w, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            after = w;
-        }
-    }
-}
+void ApplyTabOrder(TWinControl& container) { OrderTabStops(container); }
 
 void ShowForm(TForm& form) {
+    if (!WindowOf(form)) RealizeTree(form);
     Native& native = *NativeOf(form);
     const HWND window = native.window;
     const bool first = !native.shownOnce;
