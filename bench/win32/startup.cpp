@@ -41,7 +41,8 @@ double StartUp(const std::wstring& exe, const wchar_t* caption) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const double start = Now();
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return -1;
     HWND window = nullptr;
     double elapsed = -1;
@@ -79,14 +80,17 @@ int main(int argc, char** argv) {
         tolvikTimes.push_back(StartUp(tolvik, L"Толвик ver. 1"));
         floorTimes.push_back(StartUp(floor, L"Floor"));
     }
-    if (std::count(tolvikTimes.begin(), tolvikTimes.end(), -1.0) || std::count(floorTimes.begin(), floorTimes.end(), -1.0)) {
+    if (std::count(tolvikTimes.begin(), tolvikTimes.end(), -1.0) ||
+        std::count(floorTimes.begin(), floorTimes.end(), -1.0)) {
         std::printf("a program did not show its window\n");
         return 1;
     }
     const double t = Median(tolvikTimes), f = Median(floorTimes);
     std::vector<double> ratios;
-    for (int i = 0; i < runs; ++i) ratios.push_back(tolvikTimes[i] / floorTimes[i]);
-    std::printf("tolvik.exe size:      %lld bytes (%.2f MB)\n", FileSize(tolvik), FileSize(tolvik) / 1048576.0);
+    for (int i = 0; i < runs; ++i)
+        ratios.push_back(tolvikTimes[i] / floorTimes[i]);
+    std::printf("tolvik.exe size:      %lld bytes (%.2f MB)\n", FileSize(tolvik),
+                FileSize(tolvik) / 1048576.0);
     std::printf("floor.exe size:       %lld bytes\n", FileSize(floor));
     std::printf("start-up, median of %d runs under Wine:\n", runs);
     std::printf("  tolvik.exe          %.1f ms\n", t);
@@ -94,7 +98,8 @@ int main(int argc, char** argv) {
     std::printf("  ratio of medians    %.2f\n", t / f);
     std::printf("  median of the ratios of each pair of runs  %.2f\n", Median(ratios));
     std::printf("  all runs (tolvik/floor ms):");
-    for (int i = 0; i < runs; ++i) std::printf(" %.0f/%.0f", tolvikTimes[i], floorTimes[i]);
+    for (int i = 0; i < runs; ++i)
+        std::printf(" %.0f/%.0f", tolvikTimes[i], floorTimes[i]);
     std::printf("\n");
     return 0;
 }

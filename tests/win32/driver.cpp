@@ -16,11 +16,12 @@ const wchar_t kCaption[] = L"Толвик ver. 1";
 int failures = 0;
 
 std::string Utf8(const std::wstring& text) {
-    std::string out(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                                 nullptr, 0, nullptr, nullptr)),
-                    '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()),
-                        nullptr, nullptr);
+    std::string out(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                     nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                        static_cast<int>(out.size()), nullptr, nullptr);
     return out;
 }
 
@@ -31,7 +32,8 @@ void Check(bool ok, const std::string& what) {
 }
 
 void CheckEqual(const std::wstring& actual, const std::wstring& expected, const std::string& what) {
-    Check(actual == expected, what + ": \"" + Utf8(actual) + "\"" + (actual == expected ? "" : " expected \"" + Utf8(expected) + "\""));
+    Check(actual == expected, what + ": \"" + Utf8(actual) + "\"" +
+                                  (actual == expected ? "" : " expected \"" + Utf8(expected) + "\""));
 }
 
 // Waits up to 15 seconds for the condition.
@@ -47,7 +49,8 @@ bool WaitFor(const std::function<bool()>& condition) {
 std::wstring TextOf(HWND window) {
     wchar_t buffer[1024] = {};
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000, &result);
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
+                        &result);
     return buffer;
 }
 
@@ -119,7 +122,8 @@ std::wstring TempFolder() {
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
@@ -127,8 +131,9 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 
 std::string Cp1251(const std::wstring& text) {
     std::string out(text.size() * 2, '\0');
-    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()),
-                                                            out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(),
+                                                            static_cast<int>(text.size()), out.data(),
+                                                            static_cast<int>(out.size()), nullptr, nullptr)));
     return out;
 }
 
@@ -141,13 +146,15 @@ void ChooseInDialog(DWORD processId, const std::wstring& path) {
     if (!nameBox) nameBox = GetDlgItem(dialog, 0x480); // edt1
     Check(nameBox != nullptr, "the dialog has a file-name box");
     SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
 }
 
 bool BoxHasIcon(HWND box) {
     for (int id : {0x14, 0x440}) // the icon of a message box: Windows' id, then Wine's
-        if (HWND icon = GetDlgItem(box, id); icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0))
+        if (HWND icon = GetDlgItem(box, id);
+            icon && IsWindowVisible(icon) && SendMessageW(icon, STM_GETICON, 0, 0))
             return true;
     return false;
 }
@@ -166,7 +173,8 @@ Box ReadAndCloseBox(DWORD processId) {
     seen.caption = TextOf(box);
     seen.text = TextOf(GetDlgItem(box, 0xFFFF));
     seen.icon = BoxHasIcon(box);
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     Check(WaitFor([&] { return !IsWindow(box); }), "OK closes the box");
     return seen;
 }
@@ -182,13 +190,15 @@ void CheckLayout(HWND main) {
     RECT client{};
     GetClientRect(main, &client);
     Check(client.right == 577 && client.bottom == 209,
-          "client area is 577 x 209: " + std::to_string(client.right) + " x " + std::to_string(client.bottom));
+          "client area is 577 x 209: " + std::to_string(client.right) + " x " +
+              std::to_string(client.bottom));
 
     // The top row and the first page, which is in front.
-    for (const wchar_t* caption : {L"Выбрать словарь", L"количество слов в словаре 0", L"http://www.tolvik.ru",
-                                   L"обнаружено обновление", L"пауза в показе милисек ", L"Расположение на экране",
-                                   L"с какого слово начать", L"шрифт цвет", L"стоп", L"В центре", L"в верх",
-                                   L"в лево", L"Вниз", L"в право", L"старт", L"1000"})
+    for (const wchar_t* caption :
+         {L"Выбрать словарь", L"количество слов в словаре 0", L"http://www.tolvik.ru",
+          L"обнаружено обновление", L"пауза в показе милисек ", L"Расположение на экране",
+          L"с какого слово начать", L"шрифт цвет", L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз",
+          L"в право", L"старт", L"1000"})
         Check(ChildWithText(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
     HWND notice = ChildWithText(main, L"обнаружено обновление");
     Check(notice && !IsWindowVisible(notice), "the update notice is hidden at start");
@@ -199,7 +209,8 @@ void CheckLayout(HWND main) {
     HWND tabs = nullptr;
     for (HWND child : Children(main))
         if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
-    Check(tabs && SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) == 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0,
+    Check(tabs && SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) == 3 &&
+              SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0,
           "the tab control has three pages, the first in front");
     if (!tabs) return;
 
@@ -225,7 +236,8 @@ void CheckLayout(HWND main) {
 int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
-    const std::wstring good = folder + L"словарь.txt", bad = folder + L"bad.txt", missing = folder + L"missing.txt";
+    const std::wstring good = folder + L"словарь.txt", bad = folder + L"bad.txt",
+                       missing = folder + L"missing.txt";
     WriteFileBytes(good, Cp1251(L"кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));
     WriteFileBytes(bad, "a=1\r\nb=2\r\nc\r\n");
     DeleteFileW(missing.c_str());
@@ -234,7 +246,8 @@ int Drive() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         Check(false, "tolvik.exe starts");
         return 1;
     }
@@ -263,7 +276,8 @@ int Drive() {
         ChooseInDialog(process.dwProcessId, missing);
         const Box error = ReadAndCloseBox(process.dwProcessId);
         const std::wstring start = L"Cannot open file \"" + missing + L"\". ";
-        Check(error.text.rfind(start, 0) == 0 && error.text.size() > start.size() + 1 && error.text.back() == L'.',
+        Check(error.text.rfind(start, 0) == 0 && error.text.size() > start.size() + 1 &&
+                  error.text.back() == L'.',
               "the error box tells the open error: \"" + Utf8(error.text) + "\"");
         CheckEqual(error.caption, L"tolvik", "the error box's caption is the application title");
         Check(error.icon, "the error box shows the stop icon");

@@ -12,18 +12,18 @@ std::string SystemText(DWORD error) {
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                             FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text(static_cast<std::size_t>(
-                         WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr)),
+    std::string text(static_cast<std::size_t>(WideCharToMultiByte(
+                         CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr)),
                      '\0');
-    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), static_cast<int>(text.size()),
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(),
+                        static_cast<int>(text.size()), nullptr, nullptr);
     LocalFree(buffer);
     return rtl::TrimSystemMessage(text);
 }
 
 std::wstring Wide(const std::string& text) {
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                                                   static_cast<int>(text.size()), nullptr, 0)),
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(
+                          CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0)),
                       L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                         static_cast<int>(wide.size()));
@@ -48,8 +48,12 @@ class OpenForWriting : public FileLock {
 
 } // namespace
 
-std::string MissingFileMessage() { return SystemText(ERROR_FILE_NOT_FOUND); }
-std::string FolderMessage() { return SystemText(ERROR_ACCESS_DENIED); }
+std::string MissingFileMessage() {
+    return SystemText(ERROR_FILE_NOT_FOUND);
+}
+std::string FolderMessage() {
+    return SystemText(ERROR_ACCESS_DENIED);
+}
 
 std::unique_ptr<FileLock> LockAgainstReading(const std::string& path) {
     return std::make_unique<OpenForWriting>(path);

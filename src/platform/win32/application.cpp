@@ -74,8 +74,10 @@ class CommonDialogs {
     CommonDialogs() {
         const HMODULE module = LoadLibraryW(L"comdlg32.dll");
         if (!module) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
-        ShowOpen = reinterpret_cast<OpenFileProc>(reinterpret_cast<void*>(GetProcAddress(module, "GetOpenFileNameW")));
-        LastError = reinterpret_cast<ErrorProc>(reinterpret_cast<void*>(GetProcAddress(module, "CommDlgExtendedError")));
+        ShowOpen = reinterpret_cast<OpenFileProc>(
+            reinterpret_cast<void*>(GetProcAddress(module, "GetOpenFileNameW")));
+        LastError = reinterpret_cast<ErrorProc>(
+            reinterpret_cast<void*>(GetProcAddress(module, "CommDlgExtendedError")));
         if (!ShowOpen || !LastError) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
     }
 };
@@ -93,11 +95,14 @@ namespace platform::native {
 
 using namespace win32;
 
-void Initialize() { RegisterClasses(); }
+void Initialize() {
+    RegisterClasses();
+}
 
 void RunLoop() {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Deliver(msg);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        Deliver(msg);
 }
 
 void ProcessMessages() {
@@ -112,7 +117,9 @@ void ProcessMessages() {
     }
 }
 
-void Terminate() { PostQuitMessage(0); }
+void Terminate() {
+    PostQuitMessage(0);
+}
 
 std::string ExeName() {
     std::wstring path(MAX_PATH, L'\0');
@@ -132,7 +139,9 @@ char32_t DecimalSeparator() {
     return separator[0];
 }
 
-void Beep() { MessageBeep(MB_OK); }
+void Beep() {
+    MessageBeep(MB_OK);
+}
 
 bool ArmTimer(TTimer& timer, std::uint32_t ms) {
     auto& timers = TimerWindow::Get();
@@ -185,16 +194,24 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) 
     MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
-bool ComInitialize() { return SUCCEEDED(CoInitialize(nullptr)); }
-void ComUninitialize() { CoUninitialize(); }
+bool ComInitialize() {
+    return SUCCEEDED(CoInitialize(nullptr));
+}
+void ComUninitialize() {
+    CoUninitialize();
+}
 
-TSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+TSize ScreenSize() {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
 
 int PixelsPerInch() {
     const ScreenDC dc;
     return GetDeviceCaps(dc.get(), LOGPIXELSY);
 }
 
-void Sleep(std::uint32_t ms) { ::Sleep(ms); }
+void Sleep(std::uint32_t ms) {
+    ::Sleep(ms);
+}
 
 } // namespace platform::native

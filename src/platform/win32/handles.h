@@ -10,7 +10,8 @@ namespace platform::win32 {
 class UniqueHandle {
   public:
     explicit UniqueHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    UniqueHandle(UniqueHandle&& other) noexcept
+        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
     UniqueHandle& operator=(UniqueHandle other) noexcept {
         std::swap(handle_, other.handle_);
         return *this;

@@ -33,7 +33,8 @@ inline std::string SystemMessage(DWORD error) {
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                             FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = length ? Narrow(std::wstring_view(buffer, length)) : "System error " + std::to_string(error);
+    std::string text =
+        length ? Narrow(std::wstring_view(buffer, length)) : "System error " + std::to_string(error);
     LocalFree(buffer);
     return text;
 }

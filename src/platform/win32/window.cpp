@@ -16,7 +16,7 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TolvikForm";
 constexpr wchar_t kPageClass[] = L"TolvikPage";
-constexpr int kArrowsWidth = 15;   // the up-down arrows at the right end of a spin field
+constexpr int kArrowsWidth = 15;     // the up-down arrows at the right end of a spin field
 constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
 
 // The native side of a control; Handle points to it. Windows are made when they are first needed:
@@ -24,11 +24,11 @@ constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialo
 // window costs start-up time, under Wine above all); until then the portable object holds all the
 // state, and making the window copies it.
 struct Native {
-    HWND window = nullptr;     // null until the window is made
-    HWND arrows = nullptr;     // a spin field's up-down control
-    HWND lastFocus = nullptr;  // a form's focused control while it is inactive
-    bool shownOnce = false;    // a form is centred at its first showing only
-    bool populated = false;    // a page's controls have their windows
+    HWND window = nullptr;    // null until the window is made
+    HWND arrows = nullptr;    // a spin field's up-down control
+    HWND lastFocus = nullptr; // a form's focused control while it is inactive
+    bool shownOnce = false;   // a form is centred at its first showing only
+    bool populated = false;   // a page's controls have their windows
 
     Native() = default;
     Native(const Native&) = delete;
@@ -43,8 +43,12 @@ struct Native {
     }
 };
 
-Native* NativeOf(const TControl& control) { return static_cast<Native*>(control.Handle); }
-HWND WindowOf(const TControl& control) { return control.Handle ? NativeOf(control)->window : nullptr; }
+Native* NativeOf(const TControl& control) {
+    return static_cast<Native*>(control.Handle);
+}
+HWND WindowOf(const TControl& control) {
+    return control.Handle ? NativeOf(control)->window : nullptr;
+}
 TControl* ControlOf(HWND window) {
     return window ? reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
@@ -142,7 +146,8 @@ void ShowActivePage(TPageControl& pageControl) {
     if (TTabSheet* active = pageControl.ActivePage(); active && WindowOf(*active)) Populate(*active);
     TabCtrl_SetCurSel(tabs, pageControl.ActivePageIndex());
     for (TTabSheet* page : pageControl.Pages)
-        if (const HWND w = WindowOf(*page)) ShowWindow(w, page == pageControl.ActivePage() ? SW_SHOW : SW_HIDE);
+        if (const HWND w = WindowOf(*page))
+            ShowWindow(w, page == pageControl.ActivePage() ? SW_SHOW : SW_HIDE);
 }
 
 void PlacePages(TPageControl& pageControl) {
@@ -156,7 +161,8 @@ void PlaceSpinEdit(TControl& control) {
     const Native& native = *NativeOf(control);
     const int fieldWidth = std::max(0, control.Width() - kArrowsWidth);
     MoveWindow(native.window, control.Left(), control.Top(), fieldWidth, control.Height(), TRUE);
-    MoveWindow(native.arrows, control.Left() + fieldWidth, control.Top(), kArrowsWidth, control.Height(), TRUE);
+    MoveWindow(native.arrows, control.Left() + fieldWidth, control.Top(), kArrowsWidth, control.Height(),
+               TRUE);
 }
 
 // Outer size of a form for its client size.
@@ -215,8 +221,8 @@ void CreateWindowOf(TControl& control) {
         if (control.Kind == ControlKind::SpinEdit) width = std::max(0, width - kArrowsWidth);
     }
 
-    native->window = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, x, y, width, height,
-                                     parent, id, GetModuleHandleW(nullptr), &control);
+    native->window = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, x, y, width,
+                                     height, parent, id, GetModuleHandleW(nullptr), &control);
     if (!native->window) throw rtl::EOutOfResources("Error creating window");
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
 }
@@ -233,9 +239,9 @@ void InsertTab(TTabSheet& page) {
 void CreateArrows(TSpinEdit& field) {
     Native& native = *NativeOf(field);
     DWORD style = WS_CHILD | (field.Visible() ? WS_VISIBLE : 0);
-    native.arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, style, field.Left() + field.Width() - kArrowsWidth,
-                                    field.Top(), kArrowsWidth, field.Height(), GetParent(native.window), nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
+    native.arrows = CreateWindowExW(
+        0, UPDOWN_CLASSW, nullptr, style, field.Left() + field.Width() - kArrowsWidth, field.Top(),
+        kArrowsWidth, field.Height(), GetParent(native.window), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!native.arrows) throw rtl::EOutOfResources("Error creating window");
     SetWindowLongPtrW(native.arrows, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&field));
     // The field has no bounds; the arrows only say which way, and the position never moves.
@@ -255,7 +261,8 @@ void Command(HWND sender, WORD id, WORD code) {
         break;
     case ControlKind::CheckBox:
         if (code == BN_CLICKED)
-            static_cast<TCheckBox*>(control)->UserToggled(SendMessageW(sender, BM_GETCHECK, 0, 0) == BST_CHECKED);
+            static_cast<TCheckBox*>(control)->UserToggled(SendMessageW(sender, BM_GETCHECK, 0, 0) ==
+                                                          BST_CHECKED);
         break;
     case ControlKind::Label:
         if (code == STN_CLICKED) static_cast<TLabel*>(control)->Click();
@@ -263,7 +270,8 @@ void Command(HWND sender, WORD id, WORD code) {
     case ControlKind::SpinEdit:
         if (code == EN_CHANGE && !settingFieldText) {
             std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(sender)) + 1, L'\0');
-            text.resize(static_cast<std::size_t>(GetWindowTextW(sender, text.data(), static_cast<int>(text.size()))));
+            text.resize(
+                static_cast<std::size_t>(GetWindowTextW(sender, text.data(), static_cast<int>(text.size()))));
             static_cast<TSpinEdit*>(control)->UserEdited(Narrow(text));
         }
         break;
@@ -408,7 +416,8 @@ void CentreOnScreen(HWND window) {
     GetWindowRect(window, &rect);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ResizeForm(TForm& form) {
@@ -458,8 +467,10 @@ void ChangeVisible(TControl& control) {
     case ControlKind::TabSheet: // shown when it is the active page
         return;
     case ControlKind::Form:
-        if (!control.Visible()) ShowWindow(WindowOf(control), SW_HIDE);
-        else native::ShowForm(static_cast<TForm&>(control));
+        if (!control.Visible())
+            ShowWindow(WindowOf(control), SW_HIDE);
+        else
+            native::ShowForm(static_cast<TForm&>(control));
         return;
     case ControlKind::SpinEdit:
         ShowWindow(NativeOf(control)->arrows, command);
@@ -506,7 +517,8 @@ void Realize(TControl& control) {
         SetWindowSubclass(window, LabelProc, 1, 0);
         break;
     case ControlKind::CheckBox:
-        SendMessageW(window, BM_SETCHECK, static_cast<TCheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(window, BM_SETCHECK,
+                     static_cast<TCheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
         break;
     case ControlKind::SpinEdit:
         SetWindowSubclass(window, FieldProc, 1, 0);
@@ -565,7 +577,7 @@ void RegisterClasses() {
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = ContainerProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));     // IDI_APPLICATION
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
         windowClass.lpszClassName = name;
         RegisterClassExW(&windowClass);
@@ -631,7 +643,8 @@ void Changed(TControl& control, Change what) {
         ShowActivePage(static_cast<TPageControl&>(control));
         break;
     case Change::WindowState:
-        if (control.Visible()) ShowWindow(WindowOf(control), ShowCommand(static_cast<TForm&>(control).WindowState()));
+        if (control.Visible())
+            ShowWindow(WindowOf(control), ShowCommand(static_cast<TForm&>(control).WindowState()));
         break;
     case Change::ClientSize:
         ResizeForm(static_cast<TForm&>(control));
@@ -639,7 +652,9 @@ void Changed(TControl& control, Change what) {
     }
 }
 
-void ApplyTabOrder(TWinControl& container) { OrderTabStops(container); }
+void ApplyTabOrder(TWinControl& container) {
+    OrderTabStops(container);
+}
 
 void ShowForm(TForm& form) {
     if (!WindowOf(form)) RealizeTree(form);
