@@ -233,6 +233,39 @@ void CheckLayout(HWND main) {
     Check(firstPage && !IsWindowVisible(firstPage), "the first page's controls are hidden behind the third");
 }
 
+void Key(HWND window, WPARAM key) {
+    PostMessageW(window, WM_KEYDOWN, key, 0);
+    PostMessageW(window, WM_KEYUP, key, 0);
+}
+
+// The pause field of the first page: the keys it takes and refuses, the Up and Down keys and the
+// arrows, each step reading what was typed before it.
+void CheckSpinField(HWND main) {
+    HWND field = ChildWithText(main, L"1000");
+    Check(field && ClassOf(field) == L"Edit", "the pause field is an edit field");
+    if (!field) return;
+    auto expect = [&](const std::wstring& text, const std::string& what) {
+        const bool seen = WaitFor([&] { return TextOf(field) == text; });
+        Check(seen, what + ": \"" + Utf8(TextOf(field)) + "\"");
+    };
+    Key(field, VK_UP);
+    expect(L"1001", "Up adds one");
+    Key(field, VK_DOWN);
+    Key(field, VK_DOWN);
+    expect(L"999", "Down takes one away");
+    for (wchar_t ch : {L'x', L'\r', L'.', L'5', L',', L'\b'})
+        PostMessageW(field, WM_CHAR, ch, 0);
+    expect(L"9995", "digits and the decimal separator are taken, letters, Enter and '.' refused");
+    HWND arrows = GetWindow(field, GW_HWNDNEXT);
+    Check(arrows && ClassOf(arrows) == UPDOWN_CLASSW, "the arrows stand next to the field");
+    PostMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 3));
+    PostMessageW(arrows, WM_LBUTTONUP, 0, MAKELPARAM(5, 3));
+    expect(L"9996", "the upper arrow adds one to the typed value");
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-"));
+    Key(field, VK_DOWN);
+    expect(L"-1", "a lone sign reads as 0");
+}
+
 int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
@@ -256,12 +289,14 @@ int Drive() {
           "the main window \"Толвик ver. 1\" appears");
     if (main) {
         CheckLayout(main);
+        CheckSpinField(main);
         HWND button = ChildWithText(main, L"Выбрать словарь");
         HWND count = ChildWithText(main, L"количество слов в словаре");
 
         PostMessageW(button, BM_CLICK, 0, 0);
         ChooseInDialog(process.dwProcessId, good);
-        Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
+        const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });
+        Check(counted,
               "a Windows-1251 dictionary of three lines is counted: \"" + Utf8(TextOf(count)) + "\"");
 
         PostMessageW(button, BM_CLICK, 0, 0);

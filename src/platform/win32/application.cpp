@@ -195,7 +195,8 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) 
 }
 
 bool ComInitialize() {
-    return SUCCEEDED(CoInitialize(nullptr));
+    const HRESULT result = CoInitialize(nullptr);
+    return result == S_OK || result == S_FALSE; // S_FALSE: already initialised on this thread
 }
 void ComUninitialize() {
     CoUninitialize();
