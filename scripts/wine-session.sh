@@ -34,6 +34,7 @@ wine_session_start() {
     # Wine draws the window frames itself, as there is no window manager on the virtual display.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+    wineserver -w
   fi
   # The system fonts Windows has (Tahoma, and Marlett for the caption buttons): this Wine build
   # does not find its own copies, so the prefix gets them.
