@@ -19,13 +19,15 @@ wine_session_start() {
     localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
   fi
 
-  local n=90
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks a free display itself and writes its number once it is ready for clients.
+  local number_file="$WINDOWS_BUILD/xvfb.display"
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" 2>"$WINDOWS_BUILD/xvfb.log" &
   wine_session_xvfb_pid=$!
   trap wine_session_end EXIT
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 200); do [[ -s "$number_file" ]] && break; sleep 0.05; done
+  [[ -s "$number_file" ]] || { echo "Xvfb did not start: $(cat "$WINDOWS_BUILD/xvfb.log")" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$number_file")"
 
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     echo "Creating the Wine prefix in $WINEPREFIX"
