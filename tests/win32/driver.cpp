@@ -266,6 +266,29 @@ void CheckSpinField(HWND main) {
     expect(L"-1", "a lone sign reads as 0");
 }
 
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// The keyboard as the dialog manager runs it: the focus starts on the first page's first field,
+// Escape presses nothing, and Tab walks the tab order to "Выбрать словарь".
+void CheckKeyboard(HWND main, DWORD processId) {
+    HWND focus = nullptr;
+    Check(WaitFor([&] { return (focus = FocusOf(main)) != nullptr; }), "a control has the focus");
+    Check(focus && ClassOf(focus) == L"Edit" && TextOf(focus) == L"0",
+          "the focus starts in the start-line field, first in tab order");
+    Key(main, VK_ESCAPE);
+    Sleep(300);
+    Check(IsWindowVisible(main) && !FindDialog(processId), "Escape presses nothing");
+    // The first page's nine other tab stops, then the top row's button.
+    for (int i = 0; i < 10; ++i)
+        Key(main, VK_TAB);
+    const bool reached = WaitFor([&] { return TextOf(FocusOf(main)) == L"Выбрать словарь"; });
+    Check(reached, "ten Tab keys lead to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
+}
+
 int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
@@ -288,12 +311,15 @@ int Drive() {
     Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
           "the main window \"Толвик ver. 1\" appears");
     if (main) {
+        CheckKeyboard(main, process.dwProcessId);
         CheckLayout(main);
         CheckSpinField(main);
         HWND button = ChildWithText(main, L"Выбрать словарь");
         HWND count = ChildWithText(main, L"количество слов в словаре");
 
-        PostMessageW(button, BM_CLICK, 0, 0);
+        // Enter presses the focused button.
+        Check(FocusOf(main) == button, "\"Выбрать словарь\" still has the focus");
+        Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, good);
         const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });
         Check(counted,

@@ -356,16 +356,19 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CALLBACK LabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (message == WM_NCDESTROY) RemoveWindowSubclass(window, LabelProc, 1);
-    if (auto* label = static_cast<TLabel*>(ControlOf(window))) {
+    auto* label = static_cast<TLabel*>(ControlOf(window));
+    if (!label) return DefSubclassProc(window, message, wParam, lParam);
+    return Guarded([&] {
         if (message == WM_MOUSEMOVE) {
+            // Asks for the WM_MOUSELEAVE that ends this visit of the pointer.
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
             TrackMouseEvent(&track);
             label->MouseMove();
         } else if (message == WM_MOUSELEAVE) {
             label->MouseLeave();
         }
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
+        return DefSubclassProc(window, message, wParam, lParam);
+    });
 }
 
 LRESULT HandleField(TSpinEdit& field, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
