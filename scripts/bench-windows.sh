@@ -10,4 +10,4 @@ cmake --build --preset windows
 
 source scripts/wine-session.sh
 wine_session_start
-wine "$WINDOWS_BUILD/startup_bench.exe" "${1:-9}"
+wine "$WINDOWS_BUILD/startup_bench.exe" "${1:-21}"

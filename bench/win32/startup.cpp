@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::wstring tolvik = Folder() + L"tolvik.exe", floor = Folder() + L"floor.exe";
     // One run of each first, so that neither pays for loading the system's DLLs into the cache.
     StartUp(tolvik, L"Толвик ver. 1");
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     std::printf("  tolvik.exe          %.1f ms\n", t);
     std::printf("  floor (one window)  %.1f ms\n", f);
     std::printf("  ratio of medians    %.2f\n", t / f);
+    const double tMin = *std::min_element(tolvikTimes.begin(), tolvikTimes.end());
+    const double fMin = *std::min_element(floorTimes.begin(), floorTimes.end());
+    std::printf("  fastest runs        %.1f ms / %.1f ms, ratio %.2f\n", tMin, fMin, tMin / fMin);
     std::printf("  median of the ratios of each pair of runs  %.2f\n", Median(ratios));
     std::printf("  all runs (tolvik/floor ms):");
     for (int i = 0; i < runs; ++i)
