@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh windows
+scripts/deps.sh build windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 

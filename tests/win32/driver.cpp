@@ -186,6 +186,12 @@ std::wstring ExeFolder() {
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 void CheckLayout(HWND main) {
     RECT client{};
     GetClientRect(main, &client);
@@ -231,6 +237,25 @@ void CheckLayout(HWND main) {
     }
     HWND firstPage = ChildWithText(main, L"шрифт цвет");
     Check(firstPage && !IsWindowVisible(firstPage), "the first page's controls are hidden behind the third");
+
+    // Ctrl+Tab, typed on the keyboard: from the last page round to the first, focus on its first field.
+    INPUT keys[4] = {};
+    const WORD sequence[4][2] = {
+        {VK_CONTROL, 0}, {VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = sequence[i][0];
+        keys[i].ki.dwFlags = sequence[i][1];
+    }
+    SetForegroundWindow(main);
+    SendInput(4, keys, sizeof(INPUT));
+    const bool turned = WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; });
+    Check(turned && IsWindowVisible(firstPage), "Ctrl+Tab turns from the last page round to the first");
+    const bool focused = WaitFor([&] {
+        HWND focus = FocusOf(main);
+        return ClassOf(focus) == L"Edit" && TextOf(focus) == L"0";
+    });
+    Check(focused, "and puts the focus on that page's first field");
 }
 
 void Key(HWND window, WPARAM key) {
@@ -266,23 +291,22 @@ void CheckSpinField(HWND main) {
     expect(L"-1", "a lone sign reads as 0");
 }
 
-HWND FocusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-// The keyboard as the dialog manager runs it: the focus starts on the first page's first field,
-// Escape presses nothing, and Tab walks the tab order to "Выбрать словарь".
+// The keyboard as the dialog manager runs it: the focus starts on the first page's first field and
+// Escape presses nothing.
 void CheckKeyboard(HWND main, DWORD processId) {
-    HWND focus = nullptr;
-    Check(WaitFor([&] { return (focus = FocusOf(main)) != nullptr; }), "a control has the focus");
-    Check(focus && ClassOf(focus) == L"Edit" && TextOf(focus) == L"0",
-          "the focus starts in the start-line field, first in tab order");
+    const bool focused = WaitFor([&] {
+        HWND focus = FocusOf(main);
+        return ClassOf(focus) == L"Edit" && TextOf(focus) == L"0";
+    });
+    Check(focused, "the focus starts in the start-line field, first in tab order");
     Key(main, VK_ESCAPE);
     Sleep(300);
     Check(IsWindowVisible(main) && !FindDialog(processId), "Escape presses nothing");
-    // The first page's nine other tab stops, then the top row's button.
+}
+
+// From the first page's first field, Tab walks the page's nine other tab stops, then reaches the top
+// row's button.
+void TabToChooseButton(HWND main) {
     for (int i = 0; i < 10; ++i)
         Key(main, VK_TAB);
     const bool reached = WaitFor([&] { return TextOf(FocusOf(main)) == L"Выбрать словарь"; });
@@ -318,7 +342,8 @@ int Drive() {
         HWND count = ChildWithText(main, L"количество слов в словаре");
 
         // Enter presses the focused button.
-        Check(FocusOf(main) == button, "\"Выбрать словарь\" still has the focus");
+        TabToChooseButton(main);
+        Check(FocusOf(main) == button, "\"Выбрать словарь\" has the focus");
         Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, good);
         const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });

@@ -566,6 +566,32 @@ void Populate(TControl& page) {
     RealizeTree(page);
 }
 
+// The page control that Ctrl+Tab turns: the one holding the focus, else the window's first one.
+TPageControl* PageControlFor(HWND focus, const TControl& form) {
+    for (HWND w = focus; w; w = GetParent(w))
+        if (TControl* control = ControlOf(w); control && control->Kind == ControlKind::PageControl)
+            return static_cast<TPageControl*>(control);
+    for (TControl* child : static_cast<const TWinControl&>(form).Controls())
+        if (child->Kind == ControlKind::PageControl && WindowOf(*child))
+            return static_cast<TPageControl*>(child);
+    return nullptr;
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab: the next or previous page to the front, with the focus on its first
+// control, as on the system's property sheets.
+bool NextPage(HWND root, int direction) {
+    const TControl* form = ControlOf(root);
+    TPageControl* pageControl = form ? PageControlFor(GetFocus(), *form) : nullptr;
+    const int count = pageControl ? static_cast<int>(pageControl->Pages.size()) : 0;
+    if (count == 0) return false;
+    pageControl->UserSelected((pageControl->ActivePageIndex() + direction + count) % count);
+    ShowActivePage(*pageControl);
+    if (const HWND page = WindowOf(*pageControl->ActivePage()))
+        if (const HWND first = GetNextDlgTabItem(page, nullptr, FALSE); first && IsChild(page, first))
+            SetFocus(first);
+    return true;
+}
+
 } // namespace
 
 void RegisterClasses() {
@@ -592,6 +618,8 @@ bool DialogMessage(MSG& msg) {
     if (!root) return false;
     wchar_t className[32];
     if (!GetClassNameW(root, className, 32) || wcscmp(className, kFormClass) != 0) return false;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0)
+        return Guarded([&]() -> LRESULT { return NextPage(root, GetKeyState(VK_SHIFT) < 0 ? -1 : 1); });
     return IsDialogMessageW(root, &msg);
 }
 
