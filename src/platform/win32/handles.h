@@ -59,21 +59,6 @@ class ScreenDC {
     HDC dc_;
 };
 
-// A memory device context compatible with the screen, deleted with DeleteDC.
-class MemoryDC {
-  public:
-    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
-    MemoryDC(const MemoryDC&) = delete;
-    MemoryDC& operator=(const MemoryDC&) = delete;
-    ~MemoryDC() {
-        if (dc_) DeleteDC(dc_);
-    }
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
-};
-
 // An object selected into a device context for one scope.
 class Selection {
   public:

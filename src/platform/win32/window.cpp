@@ -702,8 +702,7 @@ void ShowForm(TForm& form) {
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {
-    // Every label is measured while the windows are made: one device context serves them all.
-    static const MemoryDC dc;
+    const ScreenDC dc;
     const Selection selected(dc.get(), FontFor(font));
     const std::wstring wide = Widen(text);
     SIZE size{};
