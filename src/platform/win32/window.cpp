@@ -566,6 +566,12 @@ void Populate(TControl& page) {
     RealizeTree(page);
 }
 
+// Focuses a control as the dialog manager's Tab key does: a field's text comes selected.
+void FocusControl(HWND control) {
+    SetFocus(control);
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 // The page control that Ctrl+Tab turns: the one holding the focus, else the window's first one.
 TPageControl* PageControlFor(HWND focus, const TControl& form) {
     for (HWND w = focus; w; w = GetParent(w))
@@ -588,7 +594,7 @@ bool NextPage(HWND root, int direction) {
     ShowActivePage(*pageControl);
     if (const HWND page = WindowOf(*pageControl->ActivePage()))
         if (const HWND first = GetNextDlgTabItem(page, nullptr, FALSE); first && IsChild(page, first))
-            SetFocus(first);
+            FocusControl(first);
     return true;
 }
 
@@ -698,7 +704,7 @@ void ShowForm(TForm& form) {
     SetForegroundWindow(window);
     BringWindowToTop(window);
     if (first && !native.lastFocus)
-        if (const HWND control = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(control);
+        if (const HWND control = GetNextDlgTabItem(window, nullptr, FALSE)) FocusControl(control);
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {
