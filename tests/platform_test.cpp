@@ -133,9 +133,9 @@ struct SpinCase {
 
 TEST(SpinEdit, KeyboardTakesDigitsSignsAndTheDecimalSeparatorOnly) {
     const SpinCase cases[] = {
-        {"", "123", "123", 0},   {"1", "a", "1", 1},        {"", "-5", "-5", 0},  {"", "+5", "+5", 0},
-        {"5", "\r", "5", 1},     {"12", "\b", "1", 0},      {"", "1,5", "1,5", 0}, {"", "1.5", "15", 1},
-        {"", " 7", "7", 1},      {"", "x1", "1", 1},
+        {"", "123", "123", 0}, {"1", "a", "1", 1},   {"", "-5", "-5", 0},   {"", "+5", "+5", 0},
+        {"5", "\r", "5", 1},   {"12", "\b", "1", 0}, {"", "1,5", "1,5", 0}, {"", "1.5", "15", 1},
+        {"", " 7", "7", 1},    {"", "x1", "1", 1},
     };
     for (const auto& c : cases) {
         headless::Reset();
@@ -156,9 +156,10 @@ TEST(SpinEdit, ArrowsStepTheValueRead) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"", 1, "1", 1},       {"+", 1, "1", 1},          {"-", -1, "-1", -1}, {"1,5", 1, "1", 1},
-        {"$10", 1, "17", 17},  {"-3", -1, "-4", -4},      {"0", -1, "-1", -1},
-        {"2147483647", 1, "-2147483648", INT32_MIN},
+        {"", 1, "1", 1},      {"+", 1, "1", 1},
+        {"-", -1, "-1", -1},  {"1,5", 1, "1", 1},
+        {"$10", 1, "17", 17}, {"-3", -1, "-4", -4},
+        {"0", -1, "-1", -1},  {"2147483647", 1, "-2147483648", INT32_MIN},
     };
     for (const auto& c : cases) {
         TForm form("F");
@@ -177,8 +178,8 @@ TEST(Label, AmpersandMarksTheUnderlinedCharacter) {
         int underline;
     };
     const Case cases[] = {
-        {"plain", "plain", -1}, {"&File", "File", 0},    {"a&&b", "a&b", -1}, {"кот &и пёс", "кот и пёс", 4},
-        {"end&", "end", -1},    {"&&&x", "&x", 1},       {"=&=", "==", 1},
+        {"plain", "plain", -1}, {"&File", "File", 0}, {"a&&b", "a&b", -1}, {"кот &и пёс", "кот и пёс", 4},
+        {"end&", "end", -1},    {"&&&x", "&x", 1},    {"=&=", "==", 1},
     };
     for (const auto& c : cases) {
         const MnemonicText m = ParseMnemonic(c.caption);

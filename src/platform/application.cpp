@@ -8,7 +8,9 @@ namespace platform {
 
 TApplication Application;
 
-void TApplication::Initialize() { native::Initialize(); }
+void TApplication::Initialize() {
+    native::Initialize();
+}
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
     TForm* created = form.get();
@@ -24,7 +26,9 @@ void TApplication::Run() {
     if (!terminated_) native::RunLoop();
 }
 
-void TApplication::ProcessMessages() { native::ProcessMessages(); }
+void TApplication::ProcessMessages() {
+    native::ProcessMessages();
+}
 
 void TApplication::Terminate() {
     if (terminated_) return;
@@ -33,14 +37,19 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
-    while (!forms_.empty()) forms_.pop_back();
+    while (!forms_.empty())
+        forms_.pop_back();
     mainForm_ = nullptr;
     terminated_ = false;
 }
 
-std::string TApplication::ExeName() const { return native::ExeName(); }
+std::string TApplication::ExeName() const {
+    return native::ExeName();
+}
 
-std::string TApplication::Title() const { return rtl::ApplicationTitle(ExeName()); }
+std::string TApplication::Title() const {
+    return rtl::ApplicationTitle(ExeName());
+}
 
 void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
     try {

@@ -30,7 +30,8 @@ TControl::~TControl() {
 
 TForm* TControl::ParentForm() {
     TControl* c = this;
-    while (c->parent_) c = c->parent_;
+    while (c->parent_)
+        c = c->parent_;
     return c->Kind == ControlKind::Form ? static_cast<TForm*>(c) : nullptr;
 }
 
@@ -97,7 +98,8 @@ void TControl::DestroyHandle() {
 
 void TWinControl::CreateHandle() {
     TControl::CreateHandle();
-    for (TControl* child : children_) child->CreateHandle();
+    for (TControl* child : children_)
+        child->CreateHandle();
     native::ApplyTabOrder(*this);
 }
 
@@ -153,7 +155,9 @@ void TCheckBox::SetChecked(bool checked) {
     Changed(Change::Checked);
 }
 
-std::int32_t TSpinEdit::Value() const { return rtl::SpinValue(caption_); }
+std::int32_t TSpinEdit::Value() const {
+    return rtl::SpinValue(caption_);
+}
 
 void TSpinEdit::Step(int delta) {
     // 32-bit arithmetic that wraps, as the field has no bounds to stop at.
@@ -221,7 +225,9 @@ void TForm::Show() {
     native::ShowForm(*this);
 }
 
-void TForm::Hide() { SetVisible(false); }
+void TForm::Hide() {
+    SetVisible(false);
+}
 
 void TForm::Close() {
     if (OnClose) Application.Dispatch(OnClose);

@@ -1,3 +1,5 @@
 #include "shell/program.h"
 
-int main() { return TolvikMain(); }
+int main() {
+    return TolvikMain();
+}

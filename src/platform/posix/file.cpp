@@ -58,11 +58,14 @@ std::string ReadWholeFile(const std::string& path) {
     bytes.resize(filled);
     // Files without a size (pipes, /proc) or that grew since: read on in pieces.
     char chunk[65536];
-    while (const std::size_t got = readSome(chunk, sizeof chunk)) bytes.append(chunk, got);
+    while (const std::size_t got = readSome(chunk, sizeof chunk))
+        bytes.append(chunk, got);
     return bytes;
 }
 
 // Linux has no 8-bit code page of its own; the program's own texts are Windows-1251.
-std::string AnsiToUtf8(std::string_view bytes) { return rtl::Cp1251ToUtf8(bytes); }
+std::string AnsiToUtf8(std::string_view bytes) {
+    return rtl::Cp1251ToUtf8(bytes);
+}
 
 } // namespace platform::native
