@@ -12,9 +12,7 @@ using L = std::vector<std::string>;
 const std::string kCount = "кооличество слов в словаре ";
 const std::string kStartCount = "количество слов в словаре 0";
 
-std::string Rejected(int line) {
-    return "в строке " + std::to_string(line) + " нет знака =";
-}
+std::string Rejected(int line) { return "в строке " + std::to_string(line) + " нет знака ="; }
 
 TEST_F(LoadTest, GoodFileIsLoadedAndCounted) {
     Load(MakeFile("good.txt", "кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));

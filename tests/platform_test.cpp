@@ -124,6 +124,26 @@ TEST_F(TimerTest, TicksGoOnWhileAModalBoxIsOpen) {
     EXPECT_EQ(ticks, (std::vector<std::uint64_t>{1000, 2000, 3000}));
 }
 
+TEST_F(TimerTest, TimerThatCannotBeArmedRaisesAndStaysEnabled) {
+    headless::SetTimersAvailable(false);
+    TForm form("F");
+    TButton start(&form, "Start");
+    bool after = false;
+    start.OnClick = [&] {
+        timer.SetEnabled(true);
+        after = true;
+    };
+    headless::Click(start);
+    EXPECT_FALSE(after);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::Boxes()[0].Text, "Not enough timers available.");
+    EXPECT_TRUE(timer.Enabled());
+    headless::SetTimersAvailable(true);
+    timer.SetInterval(10);
+    headless::Advance(10);
+    EXPECT_EQ(ticks.size(), 1u) << "the next change of interval arms it";
+}
+
 struct SpinCase {
     const char* before;
     const char* typed;

@@ -2,6 +2,4 @@
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2() : TForm("Form2") {
-    SetClientSize(336, 48);
-}
+TForm2::TForm2() : TForm("Form2") { SetClientSize(336, 48); }

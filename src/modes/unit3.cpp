@@ -8,6 +8,4 @@ TForm3::TForm3() : TForm("Form3") {
     OnCreate = [this] { FormCreate(); };
 }
 
-void TForm3::FormCreate() {
-    ScatterIndex = 0;
-}
+void TForm3::FormCreate() { ScatterIndex = 0; }

@@ -8,9 +8,7 @@ namespace platform {
 
 TApplication Application;
 
-void TApplication::Initialize() {
-    native::Initialize();
-}
+void TApplication::Initialize() { native::Initialize(); }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
     TForm* created = form.get();
@@ -26,9 +24,7 @@ void TApplication::Run() {
     if (!terminated_) native::RunLoop();
 }
 
-void TApplication::ProcessMessages() {
-    native::ProcessMessages();
-}
+void TApplication::ProcessMessages() { native::ProcessMessages(); }
 
 void TApplication::Terminate() {
     if (terminated_) return;
@@ -43,13 +39,9 @@ void TApplication::DestroyForms() {
     terminated_ = false;
 }
 
-std::string TApplication::ExeName() const {
-    return native::ExeName();
-}
+std::string TApplication::ExeName() const { return native::ExeName(); }
 
-std::string TApplication::Title() const {
-    return rtl::ApplicationTitle(ExeName());
-}
+std::string TApplication::Title() const { return rtl::ApplicationTitle(ExeName()); }
 
 void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
     try {

@@ -155,9 +155,7 @@ void TCheckBox::SetChecked(bool checked) {
     Changed(Change::Checked);
 }
 
-std::int32_t TSpinEdit::Value() const {
-    return rtl::SpinValue(caption_);
-}
+std::int32_t TSpinEdit::Value() const { return rtl::SpinValue(caption_); }
 
 void TSpinEdit::Step(int delta) {
     // 32-bit arithmetic that wraps, as the field has no bounds to stop at.
@@ -225,9 +223,7 @@ void TForm::Show() {
     native::ShowForm(*this);
 }
 
-void TForm::Hide() {
-    SetVisible(false);
-}
+void TForm::Hide() { SetVisible(false); }
 
 void TForm::Close() {
     if (OnClose) Application.Dispatch(OnClose);

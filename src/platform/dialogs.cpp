@@ -6,13 +6,9 @@
 
 namespace platform {
 
-bool TOpenDialog::Execute() {
-    return native::ExecuteOpenDialog(*this);
-}
+bool TOpenDialog::Execute() { return native::ExecuteOpenDialog(*this); }
 
-void ShowMessage(std::string_view text) {
-    native::MessageBox(Application.Title(), text, TBoxIcon::None);
-}
+void ShowMessage(std::string_view text) { native::MessageBox(Application.Title(), text, TBoxIcon::None); }
 
 void ShowErrorBox(std::string_view message) {
     native::MessageBox(Application.Title(), rtl::ErrorBoxText(message), TBoxIcon::Stop);

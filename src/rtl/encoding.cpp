@@ -20,9 +20,7 @@ char32_t Cp1251Char(unsigned char b) {
     return kCp1251High[b - 0x80];
 }
 
-bool IsContinuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 

@@ -74,9 +74,7 @@ ChunkMasks Scan16(const char* p) {
 #endif
 }
 
-int HighestBit(unsigned bits) {
-    return 31 - __builtin_clz(bits);
-}
+int HighestBit(unsigned bits) { return 31 - __builtin_clz(bits); }
 
 } // namespace
 

@@ -10,8 +10,6 @@ namespace rtl {
 std::optional<std::int32_t> ParseInteger(std::string_view text);
 
 // The value a spin field holds: unreadable text counts as the field's minimum, 0.
-inline std::int32_t SpinValue(std::string_view text) {
-    return ParseInteger(text).value_or(0);
-}
+inline std::int32_t SpinValue(std::string_view text) { return ParseInteger(text).value_or(0); }
 
 } // namespace rtl

@@ -1,5 +1,3 @@
 #include "shell/program.h"
 
-int main() {
-    return TolvikMain();
-}
+int main() { return TolvikMain(); }

@@ -19,9 +19,7 @@ void StartUp() {
     Application.CreateForm(Form3);
 }
 
-void RunMessageLoop() {
-    Application.Run();
-}
+void RunMessageLoop() { Application.Run(); }
 
 void ShutDown() {
     // The voice is released before COM goes away; the dictionary lives on until the process ends.

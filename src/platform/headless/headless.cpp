@@ -36,6 +36,7 @@ struct State {
     TSize screen{1024, 768};
     std::string exeName = "/opt/tolvik/tolvik";
     bool comAvailable = true;
+    bool timersAvailable = true;
     int handles = 0;
 };
 
@@ -82,13 +83,9 @@ void HandleWaiting() {
 
 } // namespace
 
-void Reset() {
-    S() = State();
-}
+void Reset() { S() = State(); }
 
-std::uint64_t Now() {
-    return S().now;
-}
+std::uint64_t Now() { return S().now; }
 
 void Advance(std::uint32_t ms) {
     const std::uint64_t target = S().now + ms;
@@ -101,22 +98,12 @@ void Advance(std::uint32_t ms) {
     S().now = std::max(S().now, target);
 }
 
-void Post(std::function<void()> action) {
-    S().posted.push_back(std::move(action));
-}
+void Post(std::function<void()> action) { S().posted.push_back(std::move(action)); }
 
-void Click(TButton& button) {
-    button.Click();
-}
-void Click(TLabel& label) {
-    label.Click();
-}
-void MouseMove(TLabel& label) {
-    label.MouseMove();
-}
-void MouseLeave(TLabel& label) {
-    label.MouseLeave();
-}
+void Click(TButton& button) { button.Click(); }
+void Click(TLabel& label) { label.Click(); }
+void MouseMove(TLabel& label) { label.MouseMove(); }
+void MouseLeave(TLabel& label) { label.MouseLeave(); }
 
 void Type(TSpinEdit& field, std::string_view keys) {
     std::string text = field.Caption();
@@ -137,57 +124,30 @@ void Type(TSpinEdit& field, std::string_view keys) {
     field.UserEdited(std::move(text));
 }
 
-void SetText(TSpinEdit& field, std::string text) {
-    field.UserEdited(std::move(text));
-}
+void SetText(TSpinEdit& field, std::string text) { field.UserEdited(std::move(text)); }
 void PressArrow(TSpinEdit& field, int delta) {
     Application.Dispatch([&] { field.Step(delta); });
 }
-void Toggle(TCheckBox& box) {
-    box.UserToggled(!box.Checked());
-}
-void SelectPage(TPageControl& control, int index) {
-    control.UserSelected(index);
-}
-void CloseWindow(TForm& form) {
-    form.Close();
-}
-int Beeps() {
-    return S().beeps;
-}
+void Toggle(TCheckBox& box) { box.UserToggled(!box.Checked()); }
+void SelectPage(TPageControl& control, int index) { control.UserSelected(index); }
+void CloseWindow(TForm& form) { form.Close(); }
+int Beeps() { return S().beeps; }
 
-void OnNextBox(std::function<void(const Box&)> whileOpen) {
-    S().boxScripts.push_back(std::move(whileOpen));
-}
-const std::vector<Box>& Boxes() {
-    return S().boxes;
-}
+void OnNextBox(std::function<void(const Box&)> whileOpen) { S().boxScripts.push_back(std::move(whileOpen)); }
+const std::vector<Box>& Boxes() { return S().boxes; }
 
 void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest&)> answer) {
     S().openScripts.push_back(std::move(answer));
 }
-const std::vector<OpenRequest>& OpenDialogs() {
-    return S().openRequests;
-}
+const std::vector<OpenRequest>& OpenDialogs() { return S().openRequests; }
 
-void SetScreen(int width, int height) {
-    S().screen = {width, height};
-}
-void SetExeName(std::string path) {
-    S().exeName = std::move(path);
-}
-void SetComAvailable(bool available) {
-    S().comAvailable = available;
-}
-const std::vector<std::string>& Calls() {
-    return S().calls;
-}
-void SetSession(std::function<void()> session) {
-    S().session = std::move(session);
-}
-bool LoopTerminated() {
-    return S().terminated;
-}
+void SetScreen(int width, int height) { S().screen = {width, height}; }
+void SetExeName(std::string path) { S().exeName = std::move(path); }
+void SetComAvailable(bool available) { S().comAvailable = available; }
+void SetTimersAvailable(bool available) { S().timersAvailable = available; }
+const std::vector<std::string>& Calls() { return S().calls; }
+void SetSession(std::function<void()> session) { S().session = std::move(session); }
+bool LoopTerminated() { return S().terminated; }
 
 } // namespace headless
 
@@ -207,18 +167,14 @@ void RunLoop() {
     }
 }
 
-void ProcessMessages() {
-    headless::HandleWaiting();
-}
+void ProcessMessages() { headless::HandleWaiting(); }
 
 void Terminate() {
     S().terminated = true;
     S().calls.push_back("Terminate");
 }
 
-std::string ExeName() {
-    return S().exeName;
-}
+std::string ExeName() { return S().exeName; }
 
 // The native object of a control: only whether it exists matters here.
 void CreateHandle(TControl& control) {
@@ -238,9 +194,7 @@ void Changed(TControl& control, Change what) {
 
 void ApplyTabOrder(TWinControl&) {}
 
-void ShowForm(TForm& form) {
-    S().calls.push_back("Show " + form.Name);
-}
+void ShowForm(TForm& form) { S().calls.push_back("Show " + form.Name); }
 
 // Deterministic text metrics: 6 pixels a character for the 11-pixel window font, scaled by height.
 TSize MeasureText(const TFont& font, std::string_view text) {
@@ -249,21 +203,16 @@ TSize MeasureText(const TFont& font, std::string_view text) {
     return {static_cast<int>(rtl::Utf8Length(text)) * perChar, height + 2};
 }
 
-char32_t DecimalSeparator() {
-    return U',';
-}
-void Beep() {
-    ++S().beeps;
-}
+char32_t DecimalSeparator() { return U','; }
+void Beep() { ++S().beeps; }
 
 bool ArmTimer(TTimer& timer, std::uint32_t ms) {
+    if (!S().timersAvailable) return false;
     S().timers[&timer] = {ms, S().now + ms, S().armCount++};
     return true;
 }
 
-void DisarmTimer(TTimer& timer) {
-    S().timers.erase(&timer);
-}
+void DisarmTimer(TTimer& timer) { S().timers.erase(&timer); }
 
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
     S().openRequests.push_back({dialog.InitialDir, dialog.FileName});
@@ -293,16 +242,10 @@ bool ComInitialize() {
     return S().comAvailable;
 }
 
-void ComUninitialize() {
-    S().calls.push_back("CoUninitialize");
-}
+void ComUninitialize() { S().calls.push_back("CoUninitialize"); }
 
-TSize ScreenSize() {
-    return S().screen;
-}
-int PixelsPerInch() {
-    return 96;
-}
+TSize ScreenSize() { return S().screen; }
+int PixelsPerInch() { return 96; }
 
 void Sleep(std::uint32_t ms) {
     S().calls.push_back("Sleep " + std::to_string(ms));

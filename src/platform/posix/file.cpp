@@ -64,8 +64,6 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 // Linux has no 8-bit code page of its own; the program's own texts are Windows-1251.
-std::string AnsiToUtf8(std::string_view bytes) {
-    return rtl::Cp1251ToUtf8(bytes);
-}
+std::string AnsiToUtf8(std::string_view bytes) { return rtl::Cp1251ToUtf8(bytes); }
 
 } // namespace platform::native
