@@ -1,0 +1,165 @@
+#include "platform/qt/widgets.h"
+
+#include "platform/application.h"
+#include "platform/native.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace platform::qt {
+
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QFont ToQFont(const TFont& font) {
+    QFont qfont(ToQString(font.Name));
+    qfont.setStyleHint(QFont::SansSerif);
+    // The height is the character height in pixels; the layout is in pixels, so no points here.
+    qfont.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    qfont.setBold(font.Bold);
+    qfont.setItalic(font.Italic);
+    qfont.setUnderline(font.Underline);
+    qfont.setStrikeOut(font.StrikeOut);
+    return qfont;
+}
+
+bool IsSystemColor(TColor color) { return (color & 0x80000000u) != 0; }
+
+QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+// ---- FormWindow
+
+FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    form_.Close();
+}
+
+// ---- LabelWidget
+
+namespace {
+
+// The UTF-16 index of a code point index.
+int Utf16Index(const QString& text, int codePoint) {
+    int index = 0;
+    for (int i = 0; i < codePoint && index < text.size(); ++i)
+        index += text.at(index).isHighSurrogate() && index + 1 < text.size() ? 2 : 1;
+    return index;
+}
+
+} // namespace
+
+LabelWidget::LabelWidget(TLabel& label, QWidget* parent) : QLabel(parent), label_(label) {
+    setTextFormat(Qt::PlainText);
+    setMouseTracking(true);
+}
+
+void LabelWidget::SetCaption(const std::string& caption) {
+    const MnemonicText parsed = ParseMnemonic(caption);
+    const QString text = ToQString(parsed.Text);
+    underline_ = parsed.Underline < 0 ? -1 : Utf16Index(text, parsed.Underline);
+    setText(text);
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QTextLayout layout(text(), font());
+    if (underline_ >= 0 && underline_ < text().size()) {
+        QTextLayout::FormatRange range;
+        range.start = underline_;
+        range.length = text().at(underline_).isHighSurrogate() ? 2 : 1;
+        range.format.setFontUnderline(true);
+        layout.setFormats({range});
+    }
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition({0, 0});
+    layout.endLayout();
+
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, {0, 0});
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) label_.Click();
+    QLabel::mouseReleaseEvent(event);
+}
+
+void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
+    label_.MouseMove();
+    QLabel::mouseMoveEvent(event);
+}
+
+void LabelWidget::leaveEvent(QEvent* event) {
+    label_.MouseLeave();
+    QLabel::leaveEvent(event);
+}
+
+// ---- ButtonWidget
+
+ButtonWidget::ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [&button] { button.Click(); });
+}
+
+void ButtonWidget::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- SpinField
+
+SpinField::SpinField(TSpinEdit& edit, QWidget* parent) : QAbstractSpinBox(parent), edit_(edit) {
+    setAccelerated(false);
+    setKeyboardTracking(true);
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { edit_.UserEdited(text.toStdString()); });
+}
+
+void SpinField::SetText(const QString& text) {
+    if (lineEdit()->text() != text) lineEdit()->setText(text);
+}
+
+void SpinField::stepBy(int steps) {
+    // One step per arrow press, key press or wheel notch, whatever Qt's step size.
+    const int delta = steps > 0 ? 1 : -1;
+    Application.Dispatch([this, delta] { edit_.Step(delta); });
+}
+
+void SpinField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        native::Beep();
+        event->accept();
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Only the arrows and the Up and Down keys step the field.
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut) {
+        const char32_t separator = native::DecimalSeparator();
+        for (const char32_t ch : event->text().toUcs4()) {
+            if (!TSpinEdit::AcceptsChar(ch, separator)) {
+                native::Beep();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+} // namespace platform::qt
