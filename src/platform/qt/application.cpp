@@ -4,6 +4,8 @@
 #include "platform/qt/widgets.h"
 #include "platform/timer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -47,7 +49,6 @@ class TimerHost : public QObject {
 };
 
 struct FrontEnd {
-    std::unique_ptr<QApplication> app; // only when no one else made it (tests make their own)
     std::unique_ptr<TimerHost> timers;
 };
 
@@ -70,14 +71,25 @@ void AddWindowFont() {
     }
 }
 
+// A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
+QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
+    if (auto* form = dynamic_cast<qt::FormWindow*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 void Initialize() {
-    if (!QApplication::instance()) State().app = std::make_unique<QApplication>(argc, argv);
+    // The application object lives as long as the process: nothing in native.h comes after the
+    // windows are gone, and by the time static objects are destroyed Qt's own statics are gone too,
+    // so deleting it then would crash. The end of the process reclaims it.
+    if (!QApplication::instance()) new QApplication(argc, argv);
     // Only closing the main window ends the program, through Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (State().timers) return; // a second start-up in the same process (tests)
     AddWindowFont();
-    if (!State().timers) State().timers = std::make_unique<TimerHost>();
+    QAccessible::installFactory(FormAccessible);
+    State().timers = std::make_unique<TimerHost>();
 }
 
 void RunLoop() { QApplication::exec(); }

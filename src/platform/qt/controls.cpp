@@ -200,8 +200,8 @@ void ShowForm(TForm& form) {
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {
-    const QFontMetrics metrics(ToQFont(font));
-    return {metrics.horizontalAdvance(qt::ToQString(text)), metrics.height()};
+    const QFont qfont = ToQFont(font);
+    return {QFontMetrics(qfont).horizontalAdvance(qt::ToQString(text)), WindowsLineMetrics(qfont).Height};
 }
 
 } // namespace platform::native

@@ -4,6 +4,10 @@
 #include "platform/native.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QRawFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -29,6 +33,37 @@ QFont ToQFont(const TFont& font) {
 bool IsSystemColor(TColor color) { return (color & 0x80000000u) != 0; }
 
 QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+
+namespace {
+
+int ReadU16(const QByteArray& table, int offset) {
+    return (static_cast<unsigned char>(table[offset]) << 8) | static_cast<unsigned char>(table[offset + 1]);
+}
+
+LineMetrics MeasureLine(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    // head: unitsPerEm at 18; OS/2: usWinAscent at 74 and usWinDescent at 76.
+    if (head.size() < 20 || os2.size() < 78) return {metrics.ascent(), metrics.height()};
+    const double unitsPerEm = ReadU16(head, 18);
+    if (unitsPerEm <= 0) return {metrics.ascent(), metrics.height()};
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int ascent = qRound(ReadU16(os2, 74) * pixels / unitsPerEm);
+    const int descent = qRound(ReadU16(os2, 76) * pixels / unitsPerEm);
+    return {ascent, ascent + descent};
+}
+
+} // namespace
+
+LineMetrics WindowsLineMetrics(const QFont& font) {
+    // Labels are measured at every text change; the fonts in use are few.
+    static QHash<QString, LineMetrics> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+    return *known.insert(key, MeasureLine(font));
+}
 
 // ---- FormWindow
 
@@ -81,7 +116,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, {0, 0});
+    layout.draw(&painter, {0, qreal(WindowsLineMetrics(font()).Ascent) - line.ascent()});
 }
 
 void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {

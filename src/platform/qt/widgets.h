@@ -21,6 +21,15 @@ QFont ToQFont(const TFont& font);
 bool IsSystemColor(TColor color);
 QColor ToQColor(TColor color);
 
+// A line of text as Windows lays it out: the baseline at the font's Windows ascent and the line as
+// tall as Windows ascent plus descent. Qt follows the typographic metrics where a face asks for
+// them, which makes the Tahoma-metric face two pixels shorter than Tahoma on Windows.
+struct LineMetrics {
+    int Ascent = 0;
+    int Height = 0;
+};
+LineMetrics WindowsLineMetrics(const QFont& font);
+
 // A top-level window. The close button only asks: the portable Close decides what happens.
 class FormWindow : public QWidget {
   public:
