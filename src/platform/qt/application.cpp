@@ -65,7 +65,7 @@ char* argv[] = {arg0, nullptr};
 // Debian's metric-compatible Tahoma lies outside the system's font folders; the window font is
 // Tahoma, so the program brings it in itself.
 void AddWindowFont() {
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+    for (const char* file : {"tahoma.ttf"}) {
         const QString path = QStringLiteral(TOLVIK_TAHOMA_DIR "/") + QLatin1String(file);
         if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
     }
