@@ -95,7 +95,8 @@ QWidget* CreateForm(TForm& form) {
 QWidget* CreateTabSheet(TTabSheet& sheet) {
     QTabWidget* tabs = TabWidgetOf(sheet);
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
+    // The page shows the window's colour, as a tab sheet does on Windows.
+    page->setAutoFillBackground(true);
     const QSignalBlocker quiet(tabs);
     tabs->addTab(page, ToQString(sheet.Caption()));
     return page;
