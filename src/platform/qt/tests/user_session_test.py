@@ -85,6 +85,11 @@ def type_text(text):
     xdotool("type", "--delay", "5", text)
 
 
+def find_screen_size():
+    width, height = xdotool("getdisplaygeometry").split()
+    return int(width), int(height)
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -139,7 +144,11 @@ class Session:
 
 def main():
     exe, shots = sys.argv[1], sys.argv[2]
-    files = tempfile.mkdtemp(prefix="tolvik-session-")
+    with tempfile.TemporaryDirectory(prefix="tolvik-session-") as files:
+        session(exe, shots, files)
+
+
+def session(exe, shots, files):
     good = os.path.join(files, "good.txt")
     bad = os.path.join(files, "bad.txt")
     missing = os.path.join(files, "missing.txt")
@@ -160,6 +169,12 @@ def run(s, good, bad, missing):
     x, y, width, height = extents(s.main)
     check((width, height) == (577, 209), f"the main window's client area is 577 x 209 (got {width} x {height})")
     check(s.count_label().name == "количество слов в словаре 0", "the counter starts at 0")
+    field = find(s.main, "spin button", "SpinEdit5")
+    check(field is not None and field.queryText().getText(0, -1) == "1000",
+          "a spin field is found by its name and reads its text, 1000")
+    notice = find(s.main, "label", "обнаружено обновление")
+    check(notice is not None and not notice.getState().contains(pyatspi.STATE_SHOWING),
+          "the update notice is there but hidden")
 
     # Each page in front in turn, through its tab's action as a screen reader presses it.
     tabs = find(s.main, "page tab list")
@@ -188,10 +203,17 @@ def run(s, good, bad, missing):
     wait_for("the count 3", lambda: s.count_label().name == COUNT_TEXT + "3")
     check(True, "a good dictionary chosen in the dialog shows its count, 3")
 
+    # The main window goes to a corner, so that a box centred on it would show.
+    xdotool("windowmove", "--sync", s.xid, "0", "0")
     s.choose_file(bad)
     box = wait_for("the message box", s.box)
     check(find(box, "label", "в строке 2 нет знака =") is not None, "a line without = is named in the message box")
     check(box.name == "tolvik", f"the box's caption is the application title (got {box.name!r})")
+    bx, by, bw, bh = extents(box)
+    screen = find_screen_size()
+    # Within the window manager's decorations, which Qt only estimates when it places the box.
+    check(abs(bx + bw // 2 - screen[0] // 2) <= 30 and abs(by + bh // 2 - screen[1] // 2) <= 30,
+          f"the box stands in the middle of the screen ({bx},{by} {bw}x{bh} on {screen[0]}x{screen[1]})")
     press("Return")
     wait_for("the message box to close on Enter", lambda: s.box() is None)
     check(s.count_label().name == COUNT_TEXT + "3", "the counter keeps its text after a rejected file")
