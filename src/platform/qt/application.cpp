@@ -73,7 +73,8 @@ void AddWindowFont() {
 
 // A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
 QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
-    if (auto* form = dynamic_cast<qt::FormWindow*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* form = dynamic_cast<qt::FormWindow*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
     return nullptr;
 }
 
@@ -92,10 +93,16 @@ void Initialize() {
     State().timers = std::make_unique<TimerHost>();
 }
 
-void RunLoop() { QApplication::exec(); }
-void ProcessMessages() { QCoreApplication::processEvents(); }
+void RunLoop() {
+    QApplication::exec();
+}
+void ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 // exit, not quit: quit would first ask every window to close, and the main window's close is ours.
-void Terminate() { QCoreApplication::exit(0); }
+void Terminate() {
+    QCoreApplication::exit(0);
+}
 
 std::string ExeName() {
     std::error_code error;
@@ -108,7 +115,9 @@ char32_t DecimalSeparator() {
     return separator.isEmpty() ? U'.' : separator.toUcs4().value(0, U'.');
 }
 
-void Beep() { QApplication::beep(); }
+void Beep() {
+    QApplication::beep();
+}
 
 bool ArmTimer(TTimer& timer, std::uint32_t ms) {
     // Qt counts in int milliseconds; a longer interval (24 days and more) never ticks in practice.
@@ -129,7 +138,8 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setLabelText(QFileDialog::Accept, QFileDialog::tr("&Open"));
     box.setDirectory(QFile::decodeName(QByteArray::fromStdString(dialog.InitialDir)));
-    if (!dialog.FileName.empty()) box.selectFile(QFile::decodeName(QByteArray::fromStdString(dialog.FileName)));
+    if (!dialog.FileName.empty())
+        box.selectFile(QFile::decodeName(QByteArray::fromStdString(dialog.FileName)));
     if (box.exec() != QDialog::Accepted) return false;
     const QStringList chosen = box.selectedFiles();
     if (chosen.isEmpty()) return false;
@@ -140,8 +150,8 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
     // No parent: the box stands in the middle of the screen. One OK button, which is both the
     // default (Enter) and the escape button.
-    QMessageBox box(icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, qt::ToQString(caption),
-                    qt::ToQString(text), QMessageBox::Ok);
+    QMessageBox box(icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -149,7 +159,9 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) 
 }
 
 // There is no COM here; the speech voice comes another way.
-bool ComInitialize() { return true; }
+bool ComInitialize() {
+    return true;
+}
 void ComUninitialize() {}
 
 TSize ScreenSize() {
@@ -157,8 +169,12 @@ TSize ScreenSize() {
     return screen ? TSize{screen->size().width(), screen->size().height()} : TSize{};
 }
 
-int PixelsPerInch() { return 96; }
+int PixelsPerInch() {
+    return 96;
+}
 
-void Sleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 } // namespace platform::native

@@ -19,7 +19,9 @@ namespace {
 
 using namespace platform::qt;
 
-QWidget* Widget(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
+QWidget* Widget(const TControl& control) {
+    return static_cast<QWidget*>(control.Handle);
+}
 QWidget* ParentWidget(const TControl& control) {
     return control.Parent() ? Widget(*control.Parent()) : nullptr;
 }
@@ -45,35 +47,55 @@ void ApplyFormColor(TForm& form) {
 void ApplyWindowState(TForm& form) {
     QWidget* widget = Widget(form);
     switch (form.WindowState()) {
-    case TWindowState::wsNormal: widget->setWindowState(Qt::WindowNoState); break;
-    case TWindowState::wsMinimized: widget->setWindowState(Qt::WindowMinimized); break;
-    case TWindowState::wsMaximized: widget->setWindowState(Qt::WindowMaximized); break;
+    case TWindowState::wsNormal:
+        widget->setWindowState(Qt::WindowNoState);
+        break;
+    case TWindowState::wsMinimized:
+        widget->setWindowState(Qt::WindowMinimized);
+        break;
+    case TWindowState::wsMaximized:
+        widget->setWindowState(Qt::WindowMaximized);
+        break;
     }
 }
 
-QTabWidget* TabWidgetOf(const TTabSheet& sheet) { return static_cast<QTabWidget*>(ParentWidget(sheet)); }
+QTabWidget* TabWidgetOf(const TTabSheet& sheet) {
+    return static_cast<QTabWidget*>(ParentWidget(sheet));
+}
 
 void ApplyText(TControl& control) {
     const QString text = ToQString(control.Caption());
     switch (control.Kind) {
-    case ControlKind::Form: Widget(control)->setWindowTitle(text); break;
-    case ControlKind::Label: static_cast<LabelWidget*>(Widget(control))->SetCaption(control.Caption()); break;
-    case ControlKind::Button: static_cast<QPushButton*>(Widget(control))->setText(text); break;
-    case ControlKind::CheckBox: static_cast<QCheckBox*>(Widget(control))->setText(text); break;
-    case ControlKind::SpinEdit: static_cast<SpinField*>(Widget(control))->SetText(text); break;
+    case ControlKind::Form:
+        Widget(control)->setWindowTitle(text);
+        break;
+    case ControlKind::Label:
+        static_cast<LabelWidget*>(Widget(control))->SetCaption(control.Caption());
+        break;
+    case ControlKind::Button:
+        static_cast<QPushButton*>(Widget(control))->setText(text);
+        break;
+    case ControlKind::CheckBox:
+        static_cast<QCheckBox*>(Widget(control))->setText(text);
+        break;
+    case ControlKind::SpinEdit:
+        static_cast<SpinField*>(Widget(control))->SetText(text);
+        break;
     case ControlKind::TabSheet: {
         QTabWidget* tabs = TabWidgetOf(static_cast<TTabSheet&>(control));
         tabs->setTabText(tabs->indexOf(Widget(control)), text);
         break;
     }
-    case ControlKind::PageControl: break;
+    case ControlKind::PageControl:
+        break;
     }
 }
 
 void ApplyActivePage(TPageControl& pages) {
     auto* tabs = static_cast<QTabWidget*>(Widget(pages));
     const QSignalBlocker quiet(tabs);
-    if (TTabSheet* active = pages.ActivePage(); active && active->Handle) tabs->setCurrentWidget(Widget(*active));
+    if (TTabSheet* active = pages.ActivePage(); active && active->Handle)
+        tabs->setCurrentWidget(Widget(*active));
 }
 
 // Tab sheets are placed by the tab control, and windows by their client size.
@@ -104,16 +126,20 @@ QWidget* CreateTabSheet(TTabSheet& sheet) {
 
 QWidget* CreatePageControl(TPageControl& pages, QWidget* parent) {
     auto* tabs = new QTabWidget(parent);
-    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [&pages](int index) { pages.UserSelected(index); });
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
+                     [&pages](int index) { pages.UserSelected(index); });
     return tabs;
 }
 
 QWidget* CreateWidget(TControl& control) {
     QWidget* parent = ParentWidget(control);
     switch (control.Kind) {
-    case ControlKind::Form: return CreateForm(static_cast<TForm&>(control));
-    case ControlKind::Label: return new LabelWidget(static_cast<TLabel&>(control), parent);
-    case ControlKind::Button: return new ButtonWidget(static_cast<TButton&>(control), parent);
+    case ControlKind::Form:
+        return CreateForm(static_cast<TForm&>(control));
+    case ControlKind::Label:
+        return new LabelWidget(static_cast<TLabel&>(control), parent);
+    case ControlKind::Button:
+        return new ButtonWidget(static_cast<TButton&>(control), parent);
     case ControlKind::CheckBox: {
         auto& box = static_cast<TCheckBox&>(control);
         auto* widget = new QCheckBox(parent);
@@ -127,8 +153,10 @@ QWidget* CreateWidget(TControl& control) {
         field->setAccessibleName(ToQString(control.Name));
         return field;
     }
-    case ControlKind::PageControl: return CreatePageControl(static_cast<TPageControl&>(control), parent);
-    case ControlKind::TabSheet: return CreateTabSheet(static_cast<TTabSheet&>(control));
+    case ControlKind::PageControl:
+        return CreatePageControl(static_cast<TPageControl&>(control), parent);
+    case ControlKind::TabSheet:
+        return CreateTabSheet(static_cast<TTabSheet&>(control));
     }
     return nullptr;
 }
@@ -147,17 +175,28 @@ void CreateHandle(TControl& control) {
     ApplyBounds(control);
     ApplyText(control);
     if (control.Kind == ControlKind::TabSheet) ApplyActivePage(*static_cast<TPageControl*>(control.Parent()));
-    if (control.Kind != ControlKind::Form && control.Kind != ControlKind::TabSheet) widget->setHidden(!control.Visible());
+    if (control.Kind != ControlKind::Form && control.Kind != ControlKind::TabSheet)
+        widget->setHidden(!control.Visible());
 }
 
-void DestroyHandle(TControl& control) { delete Widget(control); }
+void DestroyHandle(TControl& control) {
+    delete Widget(control);
+}
 
 void Changed(TControl& control, Change what) {
     switch (what) {
-    case Change::Bounds: ApplyBounds(control); break;
-    case Change::Text: ApplyText(control); break;
-    case Change::Visible: Widget(control)->setVisible(control.Visible()); break;
-    case Change::Font: ApplyFont(control); break;
+    case Change::Bounds:
+        ApplyBounds(control);
+        break;
+    case Change::Text:
+        ApplyText(control);
+        break;
+    case Change::Visible:
+        Widget(control)->setVisible(control.Visible());
+        break;
+    case Change::Font:
+        ApplyFont(control);
+        break;
     case Change::Color:
         if (control.Kind == ControlKind::Form) ApplyFormColor(static_cast<TForm&>(control));
         break;
@@ -166,8 +205,12 @@ void Changed(TControl& control, Change what) {
         box->setChecked(static_cast<TCheckBox&>(control).Checked());
         break;
     }
-    case Change::ActivePage: ApplyActivePage(static_cast<TPageControl&>(control)); break;
-    case Change::WindowState: ApplyWindowState(static_cast<TForm&>(control)); break;
+    case Change::ActivePage:
+        ApplyActivePage(static_cast<TPageControl&>(control));
+        break;
+    case Change::WindowState:
+        ApplyWindowState(static_cast<TForm&>(control));
+        break;
     case Change::ClientSize: {
         auto& form = static_cast<TForm&>(control);
         Widget(form)->resize(form.ClientWidth(), form.ClientHeight());
@@ -182,7 +225,8 @@ void ApplyTabOrder(TWinControl& container) {
         if (child->TabOrder >= 0 && child->Handle) stops.push_back(child);
     std::stable_sort(stops.begin(), stops.end(),
                      [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
-    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(Widget(*stops[i - 1]), Widget(*stops[i]));
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(Widget(*stops[i - 1]), Widget(*stops[i]));
 }
 
 void ShowForm(TForm& form) {

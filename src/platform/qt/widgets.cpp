@@ -7,16 +7,18 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
-#include <QRawFont>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 namespace platform::qt {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QFont ToQFont(const TFont& font) {
     QFont qfont(ToQString(font.Name));
@@ -30,9 +32,13 @@ QFont ToQFont(const TFont& font) {
     return qfont;
 }
 
-bool IsSystemColor(TColor color) { return (color & 0x80000000u) != 0; }
+bool IsSystemColor(TColor color) {
+    return (color & 0x80000000u) != 0;
+}
 
-QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor ToQColor(TColor color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 namespace {
 

@@ -33,8 +33,12 @@
 
 namespace {
 
-QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QWidget* W(const TControl& control) {
+    return static_cast<QWidget*>(control.Handle);
+}
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 class QtFrontEnd : public ::testing::Test {
   protected:
@@ -48,7 +52,8 @@ class QtFrontEnd : public ::testing::Test {
 
     // Runs `action`, which opens a modal dialog or box, and `whileOpen` once it is up; whileOpen
     // must close it.
-    static void WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& whileOpen) {
+    static void WithModal(const std::function<void()>& action,
+                          const std::function<void(QWidget*)>& whileOpen) {
         bool seen = false;
         QTimer poll;
         poll.setInterval(20);
@@ -82,7 +87,8 @@ void ForEachControl(TControl& control, const std::function<void(TControl&)>& vis
     if (control.Kind == ControlKind::Label || control.Kind == ControlKind::Button ||
         control.Kind == ControlKind::CheckBox || control.Kind == ControlKind::SpinEdit)
         return;
-    for (TControl* child : static_cast<TWinControl&>(control).Controls()) ForEachControl(*child, visit);
+    for (TControl* child : static_cast<TWinControl&>(control).Controls())
+        ForEachControl(*child, visit);
 }
 
 TEST_F(QtFrontEnd, MainWindowStandsAsItsLayoutSays) {
@@ -108,7 +114,8 @@ TEST_F(QtFrontEnd, MainWindowStandsAsItsLayoutSays) {
         tabs->setCurrentWidget(W(*page));
         QApplication::processEvents();
         for (TControl* c : page->Controls())
-            EXPECT_TRUE(W(*page)->rect().contains(W(*c)->geometry())) << c->Name << " spills out of " << page->Name;
+            EXPECT_TRUE(W(*page)->rect().contains(W(*c)->geometry()))
+                << c->Name << " spills out of " << page->Name;
     }
     EXPECT_EQ(tabs->tabText(0), "Режим один");
     EXPECT_EQ(tabs->tabText(1), "Режим два");
@@ -137,7 +144,8 @@ TEST_F(QtFrontEnd, LabelsShowAmpersandsAsMnemonics) {
         auto* label = static_cast<QLabel*>(W(Form1->Label11));
         EXPECT_EQ(label->text(), QString::fromUtf8(c.shown)) << c.caption;
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), QString::fromUtf8(c.shown));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name),
+                  QString::fromUtf8(c.shown));
         // The label is as wide as the text it shows, not as its caption.
         EXPECT_EQ(label->width(), QFontMetrics(label->font()).horizontalAdvance(QString::fromUtf8(c.shown)));
     }
@@ -152,8 +160,9 @@ TEST_F(QtFrontEnd, SpinFieldTakesOnlyNumberKeysAndKeepsTheText) {
         QString typed;
         QString kept;
     };
-    for (const Case& c : {Case{"12", "12"}, Case{"1a2 b", "12"}, Case{"-+7", "-+7"}, Case{"3" + separator + "5", "3" + separator + "5"},
-                          Case{"x=y", ""}, Case{"ж٣", ""}}) {
+    for (const Case& c :
+         {Case{"12", "12"}, Case{"1a2 b", "12"}, Case{"-+7", "-+7"},
+          Case{"3" + separator + "5", "3" + separator + "5"}, Case{"x=y", ""}, Case{"ж٣", ""}}) {
         Form1->SpinEdit5.SetCaption("");
         Type(field, c.typed);
         EXPECT_EQ(field->text(), c.kept) << c.typed.toStdString();
@@ -179,7 +188,8 @@ TEST_F(QtFrontEnd, SpinFieldArrowsAndKeysStepTheValueRead) {
     QStyleOptionSpinBox option;
     option.initFrom(field);
     option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-    const QPoint up = field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, field).center();
+    const QPoint up =
+        field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, field).center();
     const QPoint down =
         field->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, field).center();
 
@@ -229,16 +239,17 @@ std::vector<std::string> WalkTabs(const TControl& start, int count) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();
         // A spin field's focus sits in its line edit.
-        while (focused && focused->objectName().isEmpty()) focused = focused->parentWidget();
+        while (focused && focused->objectName().isEmpty())
+            focused = focused->parentWidget();
         walked.push_back(focused ? focused->objectName().toStdString() : "?");
     }
     return walked;
 }
 
 TEST_F(QtFrontEnd, TabWalksThePageInItsTabOrder) {
-    EXPECT_EQ(WalkTabs(Form1->SpinEdit1, 9), (std::vector<std::string>{"Button5", "Button2", "Button8", "Button9",
-                                                                      "Button10", "Button13", "Button15",
-                                                                      "Button17", "SpinEdit5"}));
+    EXPECT_EQ(WalkTabs(Form1->SpinEdit1, 9),
+              (std::vector<std::string>{"Button5", "Button2", "Button8", "Button9", "Button10", "Button13",
+                                        "Button15", "Button17", "SpinEdit5"}));
 
     // The order comes from TabOrder, not from the order in which the controls were made.
     Form1->PageControl1.SetActivePage(&Form1->TabSheet2);
@@ -296,10 +307,11 @@ TEST_F(QtFrontEnd, MessageAndErrorBoxes) {
         Qt::Key key;
     };
     const std::vector<Case> cases = {
-        {[] { ShowMessage("в строке 3 нет знака ="); }, QMessageBox::NoIcon, "в строке 3 нет знака =", Qt::Key_Return},
+        {[] { ShowMessage("в строке 3 нет знака ="); }, QMessageBox::NoIcon,
+         "в строке 3 нет знака =", Qt::Key_Return},
         {[] { ShowMessage("<b>как есть</b>"); }, QMessageBox::NoIcon, "<b>как есть</b>", Qt::Key_Escape},
-        {[] { ShowErrorBox("Not enough timers available"); }, QMessageBox::Critical, "Not enough timers available.",
-         Qt::Key_Escape},
+        {[] { ShowErrorBox("Not enough timers available"); }, QMessageBox::Critical,
+         "Not enough timers available.", Qt::Key_Escape},
     };
     for (const Case& c : cases) {
         WithModal(c.show, [&](QWidget* widget) {

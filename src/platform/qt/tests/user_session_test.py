@@ -120,6 +120,12 @@ class Session:
                 return window
         return None
 
+    def wait_box(self, what):
+        """The box once it is open and has the keyboard, so that keys reach it."""
+        box = wait_for(what, self.box)
+        wait_for(f"{what} to take the keyboard", lambda: box.getState().contains(pyatspi.STATE_ACTIVE))
+        return box
+
     def open_dialog(self):
         for window in top_windows(self.app):
             if window.getRoleName() in ("dialog", "file chooser") and find(window, "text") is not None:
@@ -206,7 +212,7 @@ def run(s, good, bad, missing):
     # The main window goes to a corner, so that a box centred on it would show.
     xdotool("windowmove", "--sync", s.xid, "0", "0")
     s.choose_file(bad)
-    box = wait_for("the message box", s.box)
+    box = s.wait_box("the message box")
     check(find(box, "label", "в строке 2 нет знака =") is not None, "a line without = is named in the message box")
     check(box.name == "tolvik", f"the box's caption is the application title (got {box.name!r})")
     bx, by, bw, bh = extents(box)
@@ -219,7 +225,7 @@ def run(s, good, bad, missing):
     check(s.count_label().name == COUNT_TEXT + "3", "the counter keeps its text after a rejected file")
 
     s.choose_file(missing)
-    box = wait_for("the error box", s.box)
+    box = s.wait_box("the error box")
     text = find(box, "label", startswith='Cannot open file "')
     check(text is not None and text.name.startswith(f'Cannot open file "{missing}". ') and text.name.endswith("."),
           f"a missing file is reported in the error box ({text.name if text else None!r})")
