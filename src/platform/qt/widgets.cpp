@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -190,17 +191,29 @@ void SpinField::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!shortcut) {
-        const char32_t separator = native::DecimalSeparator();
-        for (const char32_t ch : event->text().toUcs4()) {
-            if (!TSpinEdit::AcceptsChar(ch, separator)) {
-                native::Beep();
-                event->accept();
-                return;
-            }
-        }
+    if (!shortcut && !Accepts(event->text())) {
+        native::Beep();
+        event->accept();
+        return;
     }
     QAbstractSpinBox::keyPressEvent(event);
+}
+
+bool SpinField::event(QEvent* event) {
+    if (event->type() == QEvent::InputMethod &&
+        !Accepts(static_cast<QInputMethodEvent*>(event)->commitString())) {
+        native::Beep();
+        event->accept();
+        return true;
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+bool SpinField::Accepts(const QString& typed) const {
+    const char32_t separator = native::DecimalSeparator();
+    for (const char32_t ch : typed.toUcs4())
+        if (!TSpinEdit::AcceptsChar(ch, separator)) return false;
+    return true;
 }
 
 } // namespace platform::qt

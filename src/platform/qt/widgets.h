@@ -81,8 +81,11 @@ class SpinField : public QAbstractSpinBox {
   protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
     void keyPressEvent(QKeyEvent* event) override;
+    // Text composed by an input method comes as its own event rather than as key presses.
+    bool event(QEvent* event) override;
 
   private:
+    bool Accepts(const QString& typed) const;
     TSpinEdit& edit_;
 };
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -167,6 +168,14 @@ TEST_F(QtFrontEnd, SpinFieldTakesOnlyNumberKeysAndKeepsTheText) {
         Type(field, c.typed);
         EXPECT_EQ(field->text(), c.kept) << c.typed.toStdString();
         EXPECT_EQ(Form1->SpinEdit5.Caption(), c.kept.toStdString()) << c.typed.toStdString();
+    }
+    // Text from an input method passes the same filter.
+    for (const Case& c : {Case{"42", "42"}, Case{"4ж", ""}}) {
+        Form1->SpinEdit5.SetCaption("");
+        QInputMethodEvent composed;
+        composed.setCommitString(c.typed);
+        QApplication::sendEvent(field, &composed);
+        EXPECT_EQ(field->text(), c.kept) << c.typed.toStdString();
     }
     // Enter is refused; the text stays and no button is pressed.
     int clicks = 0;

@@ -197,6 +197,18 @@ def run(s, good, bad, missing):
         s.screenshot(f"page{index + 1}.png")
     tabs[0].queryAction().doAction(0)
 
+    # Typing into a spin field from the keyboard: letters refused, the arrows step the value read.
+    field = find(s.main, "spin button", "SpinEdit1")
+    wait_for("page 1 in front again", lambda: field.getState().contains(pyatspi.STATE_SHOWING))
+    click(field)
+    wait_for("the field to take the keyboard", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
+    press("ctrl+a")
+    type_text("4x2")
+    wait_for("the typed digits", lambda: field.queryText().getText(0, -1) == "42")
+    press("Up", "Up", "Down", "Return")
+    wait_for("the stepped value", lambda: field.queryText().getText(0, -1) == "43")
+    check(True, "a spin field takes digits only and steps with the arrow keys; Enter leaves it as it is")
+
     # The shipped dictionary stands beside the program, where the dialog starts.
     s.choose_file("slovar.txt")
     label = wait_for("the count of the shipped dictionary",
