@@ -36,7 +36,7 @@ trap 'exit 130' INT TERM
 
 # -displayfd: the server takes the first free display number and tells it, so runs side by side
 # never collide.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -nolisten unix 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || { echo "xsession.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
