@@ -29,7 +29,12 @@ namespace {
 // tick leaves no Qt object to delete under its feet. Qt timers deliver a late tick once.
 class TimerHost : public QObject {
   public:
-    void Arm(TTimer& timer, int ms) { ids_[startTimer(std::chrono::milliseconds(ms))] = &timer; }
+    bool Arm(TTimer& timer, int ms) {
+        const int id = startTimer(std::chrono::milliseconds(ms));
+        if (id == 0) return false;
+        ids_[id] = &timer;
+        return true;
+    }
     void Disarm(TTimer& timer) {
         for (auto it = ids_.begin(); it != ids_.end(); ++it) {
             if (it->second != &timer) continue;
@@ -64,11 +69,10 @@ char* argv[] = {arg0, nullptr};
 
 // Debian's metric-compatible Tahoma lies outside the system's font folders; the window font is
 // Tahoma, so the program brings it in itself.
+// Only the regular face: no control is bold, and every font file costs start-up time.
 void AddWindowFont() {
-    for (const char* file : {"tahoma.ttf"}) {
-        const QString path = QStringLiteral(TOLVIK_TAHOMA_DIR "/") + QLatin1String(file);
-        if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
-    }
+    const QString path = QStringLiteral(TOLVIK_TAHOMA_DIR "/tahoma.ttf");
+    if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
 }
 
 // A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
@@ -122,8 +126,7 @@ void Beep() {
 bool ArmTimer(TTimer& timer, std::uint32_t ms) {
     // Qt counts in int milliseconds; a longer interval (24 days and more) never ticks in practice.
     if (ms > static_cast<std::uint32_t>(INT_MAX)) return true;
-    State().timers->Arm(timer, static_cast<int>(ms));
-    return true;
+    return State().timers->Arm(timer, static_cast<int>(ms));
 }
 
 void DisarmTimer(TTimer& timer) {
