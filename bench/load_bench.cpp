@@ -1,1 +1,153 @@
-int main(){}
+// Loads a generated 100 MB dictionary of about 5 million lines through the real handler and prints
+// the load time and the peak memory, beside `wc -l` on the same file.
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "rtl/encoding.h"
+#include "shell/program.h"
+#include "shell/state.h"
+#include "shell/unit1.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kRussian[] = {"кот",    "собака", "дом",  "вода",   "солнце", "книга",   "город", "дерево",
+                                "машина", "окно",   "друг", "работа", "время",  "человек", "рука"};
+const char* const kEnglish[] = {"cat", "dog",    "house",  "water", "sun",  "book",   "city", "tree",
+                                "car", "window", "friend", "work",  "time", "person", "hand"};
+
+// About 20 bytes a line in Windows-1251: 5 million lines make 100 MB.
+void Generate(const std::string& path, bool utf8, std::size_t targetBytes) {
+    std::ofstream out(path, std::ios::binary);
+    std::string block;
+    std::size_t written = 0;
+    unsigned n = 0;
+    while (written < targetBytes) {
+        block.clear();
+        for (int i = 0; i < 4096; ++i, ++n) {
+            std::string line = std::string(kRussian[n % 15]) + " " + std::to_string(n % 1000) + " = " +
+                               kEnglish[(n / 15) % 15] + "\r\n";
+            block += utf8 ? line : rtl::Utf8ToCp1251(line);
+        }
+        out << block;
+        written += block.size();
+    }
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs a command in a child process; returns its wall time in ms and peak RSS in KiB.
+std::pair<double, long> RunChild(const std::vector<std::string>& argv) {
+    std::fflush(stdout);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "child %s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+    return {ms, usage.ru_maxrss};
+}
+
+// Child mode: start the program, load the file through "Выбрать словарь", report the load time.
+int LoadOnce(const std::string& path, const std::string& timingFile) {
+    // The file read alone, in a process of its own, is the floor of any load into memory.
+    if (timingFile.ends_with(".read")) {
+        const auto start = Clock::now();
+        const std::string bytes = platform::ReadWholeFile(path);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::ofstream(timingFile) << ms << ' ' << bytes.size() << '\n';
+        return 0;
+    }
+    StartUp();
+    headless::OnNextOpenDialog([&](const headless::OpenRequest&) { return path; });
+    const auto start = Clock::now();
+    headless::Click(Form1->Button7);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!headless::Boxes().empty()) return 2;
+    std::ofstream(timingFile) << ms << ' ' << WordList->Count() << '\n';
+    ShutDown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--load") return LoadOnce(argv[2], argv[3]);
+
+    const std::string exe = [] {
+        char buf[4096];
+        const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+        return std::string(buf, n > 0 ? n : 0);
+    }();
+    const std::string dir = argc > 1 ? argv[1] : "/tmp";
+    const int runs = 5;
+    std::printf("%-14s %8s %9s %9s %9s %9s %8s %10s\n", "dictionary", "size MB", "lines", "load ms",
+                "read ms", "wc -l ms", "ratio", "peak/size");
+    for (const bool utf8 : {false, true}) {
+        const std::string path = dir + (utf8 ? "/bench-utf8.txt" : "/bench-cp1251.txt");
+        Generate(path, utf8, 100u * 1000 * 1000);
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const double sizeBytes = static_cast<double>(in.tellg());
+        const std::string timing = path + ".timing";
+
+        std::vector<double> loadMs, readMs, wcMs;
+        long peakKiB = 0;
+        int lines = 0;
+        RunChild({"wc", "-l", path}); // warm the page cache
+        for (int r = 0; r < runs; ++r) {
+            const auto [childMs, rss] = RunChild({exe, "--load", path, timing});
+            (void)childMs;
+            std::ifstream t(timing);
+            double ms = 0;
+            t >> ms >> lines;
+            loadMs.push_back(ms);
+            peakKiB = std::max(peakKiB, rss);
+            wcMs.push_back(RunChild({"wc", "-l", path}).first);
+            RunChild({exe, "--load", path, timing + ".read"});
+            std::ifstream rt(timing + ".read");
+            double readOnly = 0;
+            rt >> readOnly;
+            readMs.push_back(readOnly);
+        }
+        const double load = Median(loadMs), wc = Median(wcMs);
+        std::printf("%-14s %8.1f %9d %9.1f %9.1f %9.1f %7.2fx %9.2fx\n", utf8 ? "UTF-8" : "Windows-1251",
+                    sizeBytes / 1e6, lines, load, Median(readMs), wc, load / wc,
+                    peakKiB * 1024.0 / sizeBytes);
+        std::remove(path.c_str());
+        std::remove(timing.c_str());
+        std::remove((timing + ".read").c_str());
+    }
+    std::printf(
+        "load ms: the handler from click to count shown (median of %d); read ms: reading the file into\n"
+        "memory alone; wc -l ms: the whole wc process; ratio: load over wc -l; peak/size: the loading\n"
+        "process's peak resident memory over the file size\n",
+        runs);
+    return 0;
+}

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs, skipping those already there.
-# Usage: scripts/deps.sh GROUP...   (groups: build, qt, windows)
+# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, windows)
 set -euo pipefail
 
 declare -A GROUPS_=(
   [build]="build-essential cmake ninja-build pkgconf libgtest-dev googletest python3"
+  # The Qt front end, its window font (a Tahoma-metric face), and a virtual display to run it on.
+  [qt]="qt6-base-dev qt6-qpa-plugins fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick"
+  # Driving the real program from outside, as assistive tools do.
+  [qt-test]="dbus-daemon at-spi2-core python3-pyatspi"
+  # The Windows build: the mingw-w64 cross compiler, Wine with 32-bit support, a virtual display.
   [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb xdotool imagemagick locales"
 )
 

@@ -38,12 +38,14 @@ void ProgramTest::Load(std::optional<std::string> path) {
 
 std::vector<std::string> ProgramTest::Lines() const {
     std::vector<std::string> out;
-    for (int i = 0; i < WordList->Count(); ++i) out.push_back((*WordList)[i]);
+    for (int i = 0; i < WordList->Count(); ++i)
+        out.push_back((*WordList)[i]);
     return out;
 }
 
 std::vector<std::string> ProgramTest::BoxTexts() const {
     std::vector<std::string> out;
-    for (const auto& box : headless::Boxes()) out.push_back(box.Text);
+    for (const auto& box : headless::Boxes())
+        out.push_back(box.Text);
     return out;
 }

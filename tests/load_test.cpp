@@ -22,7 +22,8 @@ TEST_F(LoadTest, GoodFileIsLoadedAndCounted) {
 
 TEST_F(LoadTest, EveryLineEndGivesTheSameLines) {
     const L expected{"a=1", "b=2", "c=3"};
-    for (const char* text : {"a=1\r\nb=2\r\nc=3\r\n", "a=1\rb=2\rc=3", "a=1\nb=2\nc=3\n", "a=1\r\nb=2\rc=3\n"}) {
+    for (const char* text :
+         {"a=1\r\nb=2\r\nc=3\r\n", "a=1\rb=2\rc=3", "a=1\nb=2\nc=3\n", "a=1\r\nb=2\rc=3\n"}) {
         Load(MakeFile("endings.txt", text));
         EXPECT_EQ(Lines(), expected) << testing::PrintToString(std::string(text));
         EXPECT_EQ(Form1->Label15.Caption(), kCount + "3");
@@ -72,7 +73,9 @@ TEST_F(LoadTest, RejectedLinesStayWhileTheMessageIsOpen) {
 TEST_F(LoadTest, ZeroByteEndsTheText) {
     Load(MakeFile("zero.txt", std::string("a=1\r\nb=2\r\n\0garbage\r\nwithout sign", 31)));
     EXPECT_EQ(Lines(), (L{"a=1", "b=2"}));
-    Load(MakeFile("binary.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\x00", 12)));
+    Load(MakeFile("binary.bin", std::string("\x7F"
+                                            "ELF\x02\x01\x01\0\0\0\x03\x00",
+                                            12)));
     EXPECT_EQ(BoxTexts(), L{Rejected(0)});
     Load(MakeFile("utf16-with-sign.txt", std::string("\xFF\xFE=\0k\0", 6)));
     EXPECT_EQ(Lines(), (L{"яю="})) << "the bytes before the zero are read in the 8-bit code page";
@@ -166,7 +169,8 @@ TEST_F(LoadTest, ManyLines) {
     std::string text;
     const int count = 5'000'000;
     text.reserve(count * 6);
-    for (int i = 0; i < count; ++i) text += "a=b\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "a=b\r\n";
     text += "tail";
     Load(MakeFile("many.txt", text));
     EXPECT_EQ(BoxTexts(), L{Rejected(count)});

@@ -124,6 +124,26 @@ TEST_F(TimerTest, TicksGoOnWhileAModalBoxIsOpen) {
     EXPECT_EQ(ticks, (std::vector<std::uint64_t>{1000, 2000, 3000}));
 }
 
+TEST_F(TimerTest, TimerThatCannotBeArmedRaisesAndStaysEnabled) {
+    headless::SetTimersAvailable(false);
+    TForm form("F");
+    TButton start(&form, "Start");
+    bool after = false;
+    start.OnClick = [&] {
+        timer.SetEnabled(true);
+        after = true;
+    };
+    headless::Click(start);
+    EXPECT_FALSE(after);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
+    EXPECT_EQ(headless::Boxes()[0].Text, "Not enough timers available.");
+    EXPECT_TRUE(timer.Enabled());
+    headless::SetTimersAvailable(true);
+    timer.SetInterval(10);
+    headless::Advance(10);
+    EXPECT_EQ(ticks.size(), 1u) << "the next change of interval arms it";
+}
+
 struct SpinCase {
     const char* before;
     const char* typed;
@@ -133,9 +153,9 @@ struct SpinCase {
 
 TEST(SpinEdit, KeyboardTakesDigitsSignsAndTheDecimalSeparatorOnly) {
     const SpinCase cases[] = {
-        {"", "123", "123", 0},   {"1", "a", "1", 1},        {"", "-5", "-5", 0},  {"", "+5", "+5", 0},
-        {"5", "\r", "5", 1},     {"12", "\b", "1", 0},      {"", "1,5", "1,5", 0}, {"", "1.5", "15", 1},
-        {"", " 7", "7", 1},      {"", "x1", "1", 1},
+        {"", "123", "123", 0}, {"1", "a", "1", 1},   {"", "-5", "-5", 0},   {"", "+5", "+5", 0},
+        {"5", "\r", "5", 1},   {"12", "\b", "1", 0}, {"", "1,5", "1,5", 0}, {"", "1.5", "15", 1},
+        {"", " 7", "7", 1},    {"", "x1", "1", 1},
     };
     for (const auto& c : cases) {
         headless::Reset();
@@ -156,9 +176,10 @@ TEST(SpinEdit, ArrowsStepTheValueRead) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"", 1, "1", 1},       {"+", 1, "1", 1},          {"-", -1, "-1", -1}, {"1,5", 1, "1", 1},
-        {"$10", 1, "17", 17},  {"-3", -1, "-4", -4},      {"0", -1, "-1", -1},
-        {"2147483647", 1, "-2147483648", INT32_MIN},
+        {"", 1, "1", 1},      {"+", 1, "1", 1},
+        {"-", -1, "-1", -1},  {"1,5", 1, "1", 1},
+        {"$10", 1, "17", 17}, {"-3", -1, "-4", -4},
+        {"0", -1, "-1", -1},  {"2147483647", 1, "-2147483648", INT32_MIN},
     };
     for (const auto& c : cases) {
         TForm form("F");
@@ -177,8 +198,8 @@ TEST(Label, AmpersandMarksTheUnderlinedCharacter) {
         int underline;
     };
     const Case cases[] = {
-        {"plain", "plain", -1}, {"&File", "File", 0},    {"a&&b", "a&b", -1}, {"кот &и пёс", "кот и пёс", 4},
-        {"end&", "end", -1},    {"&&&x", "&x", 1},       {"=&=", "==", 1},
+        {"plain", "plain", -1}, {"&File", "File", 0}, {"a&&b", "a&b", -1}, {"кот &и пёс", "кот и пёс", 4},
+        {"end&", "end", -1},    {"&&&x", "&x", 1},    {"=&=", "==", 1},
     };
     for (const auto& c : cases) {
         const MnemonicText m = ParseMnemonic(c.caption);

@@ -16,7 +16,8 @@ namespace {
 std::vector<std::int32_t> Draws(std::vector<std::int32_t> ranges) {
     rtl::RandSeed = 0;
     std::vector<std::int32_t> out;
-    for (const auto r : ranges) out.push_back(rtl::Random(r));
+    for (const auto r : ranges)
+        out.push_back(rtl::Random(r));
     return out;
 }
 
@@ -63,11 +64,12 @@ TEST(Rounding, TiesToEvenWithExtendedPrecision) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {2.5L, 2},         {3.5L, 4},         {-2.5L, -2},       {-3.5L, -4},         {0.5L, 0},
-        {1.4999L, 1},      {25 * 2.3L, 58},   {28 * 2.3L, 64},   {600 / 1.7L, 353},   {64 / 1.3L, 49},
-        {10 * 2.3L, 23},   {15 * 2.3L, 34},   {35 * 2.3L, 80},   {45 * 2.3L, 104},    {-25 * 2.3L, -58},
+        {2.5L, 2},       {3.5L, 4},       {-2.5L, -2},     {-3.5L, -4},       {0.5L, 0},
+        {1.4999L, 1},    {25 * 2.3L, 58}, {28 * 2.3L, 64}, {600 / 1.7L, 353}, {64 / 1.3L, 49},
+        {10 * 2.3L, 23}, {15 * 2.3L, 34}, {35 * 2.3L, 80}, {45 * 2.3L, 104},  {-25 * 2.3L, -58},
     };
-    for (const auto& c : cases) EXPECT_EQ(rtl::Round(c.value), c.expected) << static_cast<double>(c.value);
+    for (const auto& c : cases)
+        EXPECT_EQ(rtl::Round(c.value), c.expected) << static_cast<double>(c.value);
 }
 
 TEST(Rounding, ExactDecimalHalvesOfTwoPointThree) {
@@ -128,7 +130,8 @@ std::vector<std::string> Lines(const std::string& bytes) {
     rtl::LineList list;
     list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
     std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list[i]);
     return out;
 }
 
@@ -159,12 +162,15 @@ TEST(LineList, CutsAtEveryKindOfLineEnd) {
         {std::string("\0a", 2), {}},
         {std::string("ab\0", 3), {"ab"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
 }
 
 TEST(LineList, DecodesUtf8AndTheEightBitCodePage) {
     // UTF-8 is shown as it is, and its byte-order mark is dropped.
-    EXPECT_EQ(Lines("\xEF\xBB\xBF" "кот = cat\n"), L{"кот = cat"});
+    EXPECT_EQ(Lines("\xEF\xBB\xBF"
+                    "кот = cat\n"),
+              L{"кот = cat"});
     EXPECT_EQ(Lines("кот = cat"), L{"кот = cat"});
     // Anything that is not UTF-8 is Windows-1251 here.
     EXPECT_EQ(Lines("\xEA\xEE\xF2 = cat\r\n\xB8\xE6 = hedgehog"), (L{"кот = cat", "ёж = hedgehog"}));
@@ -191,9 +197,8 @@ TEST(LineList, FindsTheFirstLineWithoutTheSign) {
         int first;
     };
     const Case cases[] = {
-        {"", -1},           {"=", -1},          {"=a\na=\na==b", -1}, {"a\nb=c", 0},
-        {"a=b\nc\nd", 1},   {"a=b\r\n\r\n", 1}, {"a=b\n\rc=d", 1},    {"a=b\nc=d\ne", 2},
-        {"abc\n=", 0},      {"a=\nb\n=", 1},
+        {"", -1},           {"=", -1},         {"=a\na=\na==b", -1}, {"a\nb=c", 0}, {"a=b\nc\nd", 1},
+        {"a=b\r\n\r\n", 1}, {"a=b\n\rc=d", 1}, {"a=b\nc=d\ne", 2},   {"abc\n=", 0}, {"a=\nb\n=", 1},
     };
     for (const auto& c : cases) {
         rtl::LineList list;
@@ -219,12 +224,14 @@ TEST(Encoding, ValidatesUtf8) {
         {"\xEA\xEE\xF2", false},     // Windows-1251 "кот"
         {"\x80", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(rtl::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases)
+        EXPECT_EQ(rtl::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
 TEST(Encoding, Cp1251RoundTrip) {
     std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
     EXPECT_EQ(rtl::Utf8ToCp1251(rtl::Cp1251ToUtf8(all)), all);
     EXPECT_EQ(rtl::Cp1251ToUtf8("\xC0\xDF\xE0\xFF\xA8\xB8\xB9"), "АЯаяЁё№");
 }
@@ -273,7 +280,8 @@ TEST(ErrorTexts, ApplicationTitle) {
         {"C:\\ТОЛВИК.exe", "Толвик"},
         {"/a/.hidden", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(rtl::ApplicationTitle(c.path), c.title) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(rtl::ApplicationTitle(c.path), c.title) << c.path;
 }
 
 } // namespace

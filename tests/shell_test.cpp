@@ -42,13 +42,13 @@ TEST_F(StartUpTest, StartsAndEndsInOrder) {
     // COM comes first and goes last but for the windows; the windows are created in order.
     const auto& calls = headless::Calls();
     const std::vector<std::string> startUp(calls.begin(), calls.begin() + 6);
-    EXPECT_EQ(startUp, (std::vector<std::string>{"CoInitialize", "Create Form1", "Create Form2", "Create Form3",
-                                                  "Show Form1", "RunLoop"}));
+    EXPECT_EQ(startUp, (std::vector<std::string>{"CoInitialize", "Create Form1", "Create Form2",
+                                                 "Create Form3", "Show Form1", "RunLoop"}));
     headless::CloseWindow(*Form1);
     ShutDown();
     const std::vector<std::string> ending(calls.end() - 5, calls.end());
-    EXPECT_EQ(ending, (std::vector<std::string>{"Terminate", "CoUninitialize", "Destroy Form3", "Destroy Form2",
-                                                "Destroy Form1"}));
+    EXPECT_EQ(ending, (std::vector<std::string>{"Terminate", "CoUninitialize", "Destroy Form3",
+                                                "Destroy Form2", "Destroy Form1"}));
     StartUp(); // for TearDown
 }
 
@@ -187,9 +187,10 @@ TEST_F(LayoutTest, FontsAndColours) {
 TEST_F(LayoutTest, FieldsReadAsIntegersAndKeepWhatIsTyped) {
     auto& f = *Form1;
     const std::pair<TSpinEdit*, std::int32_t> defaults[] = {
-        {&f.SpinEdit1, 0}, {&f.SpinEdit5, 1000}, {&f.SpinEdit6, 200}, {&f.SpinEdit7, 25},
-        {&f.SpinEdit4, 2000}, {&f.SpinEdit2, 1}, {&f.SpinEdit3, 0}};
-    for (const auto& [field, value] : defaults) EXPECT_EQ(field->Value(), value) << field->Name;
+        {&f.SpinEdit1, 0},    {&f.SpinEdit5, 1000}, {&f.SpinEdit6, 200}, {&f.SpinEdit7, 25},
+        {&f.SpinEdit4, 2000}, {&f.SpinEdit2, 1},    {&f.SpinEdit3, 0}};
+    for (const auto& [field, value] : defaults)
+        EXPECT_EQ(field->Value(), value) << field->Name;
 
     headless::SetText(f.SpinEdit5, "");
     EXPECT_EQ(f.SpinEdit5.Value(), 0);

@@ -4,6 +4,8 @@
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3() : TForm("Form3") { OnCreate = [this] { FormCreate(); }; }
+TForm3::TForm3() : TForm("Form3") {
+    OnCreate = [this] { FormCreate(); };
+}
 
 void TForm3::FormCreate() { ScatterIndex = 0; }

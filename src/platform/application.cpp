@@ -33,7 +33,8 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
-    while (!forms_.empty()) forms_.pop_back();
+    while (!forms_.empty())
+        forms_.pop_back();
     mainForm_ = nullptr;
     terminated_ = false;
 }

@@ -30,7 +30,8 @@ TControl::~TControl() {
 
 TForm* TControl::ParentForm() {
     TControl* c = this;
-    while (c->parent_) c = c->parent_;
+    while (c->parent_)
+        c = c->parent_;
     return c->Kind == ControlKind::Form ? static_cast<TForm*>(c) : nullptr;
 }
 
@@ -97,7 +98,8 @@ void TControl::DestroyHandle() {
 
 void TWinControl::CreateHandle() {
     TControl::CreateHandle();
-    for (TControl* child : children_) child->CreateHandle();
+    for (TControl* child : children_)
+        child->CreateHandle();
     native::ApplyTabOrder(*this);
 }
 

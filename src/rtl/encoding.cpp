@@ -30,41 +30,36 @@ bool IsValidUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < n) {
         // Plain ASCII dominates dictionaries: skip it eight bytes at a time.
-        while (i + 8 <= n) {
+        if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull) break;
-            i += 8;
+            if (!(word & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
         }
-        if (i >= n) break;
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
-            continue;
-        }
-        std::size_t len;
-        char32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
+        } else if (b < 0xE0) {
+            // Two bytes, as every Cyrillic letter: the lead must not be overlong (C0, C1).
+            if (b < 0xC2 || i + 1 >= n || !IsContinuation(p[i + 1])) return false;
+            i += 2;
+        } else if (b < 0xF0) {
+            if (i + 2 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2])) return false;
+            const unsigned second = p[i + 1];
+            if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0))
+                return false; // overlong, surrogate
+            i += 3;
         } else {
-            return false;
+            if (b > 0xF4 || i + 3 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2]) ||
+                !IsContinuation(p[i + 3]))
+                return false;
+            const unsigned second = p[i + 1];
+            if ((b == 0xF0 && second < 0x90) || (b == 0xF4 && second >= 0x90))
+                return false; // overlong, too big
+            i += 4;
         }
-        if (i + len > n) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if (!IsContinuation(p[i + k])) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += len;
     }
     return true;
 }
@@ -72,7 +67,8 @@ bool IsValidUtf8(std::string_view s) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (const char c : bytes) AppendUtf8(out, Cp1251Char(static_cast<unsigned char>(c)));
+    for (const char c : bytes)
+        AppendUtf8(out, Cp1251Char(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -98,7 +94,8 @@ std::string Utf8ToCp1251(std::string_view text) {
 
 std::size_t Utf8Length(std::string_view text) {
     std::size_t count = 0;
-    for (const char c : text) count += !IsContinuation(static_cast<unsigned char>(c));
+    for (const char c : text)
+        count += !IsContinuation(static_cast<unsigned char>(c));
     return count;
 }
 
@@ -110,7 +107,8 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
         return b;
     }
     char32_t cp = b & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
+    for (std::size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
     pos += len;
     return cp;
 }

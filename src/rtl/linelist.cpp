@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rtl {
 
 void LineList::Clear() {
@@ -13,11 +17,13 @@ void LineList::Clear() {
     blocks_.clear();
     starts_ = 0;
     count_ = 0;
+    firstWithoutSign_ = -1;
     decoder_ = nullptr;
 }
 
 void LineList::AddStart(std::uint32_t offset) {
-    if ((starts_ & (kBlockSize - 1)) == 0) blocks_.push_back(std::make_unique<std::uint32_t[]>(kBlockSize));
+    if ((starts_ & (kBlockSize - 1)) == 0)
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSize));
     blocks_.back()[starts_ & (kBlockSize - 1)] = offset;
     ++starts_;
 }
@@ -36,32 +42,84 @@ void LineList::LoadFromBytes(std::string bytes, AnsiDecoder decoder) {
         decoder_ = decoder;
     }
     text_ = std::move(bytes);
+    CutLines(pos);
+}
 
-    // Each line end is found with memchr; the next CR and the next LF are looked up only once the
-    // cut has passed them, so every byte is searched at most once for each.
+namespace {
+
+// Bit k of ends is set where byte k of the 16 is CR or LF; of signs, where it is "=".
+struct ChunkMasks {
+    unsigned ends = 0;
+    unsigned signs = 0;
+};
+
+ChunkMasks ScanScalar(const char* p, std::size_t count) {
+    ChunkMasks m;
+    for (std::size_t k = 0; k < count; ++k) {
+        m.ends |= static_cast<unsigned>(p[k] == '\r' || p[k] == '\n') << k;
+        m.signs |= static_cast<unsigned>(p[k] == '=') << k;
+    }
+    return m;
+}
+
+ChunkMasks Scan16(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ends =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    return {static_cast<unsigned>(_mm_movemask_epi8(ends)),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('='))))};
+#else
+    return ScanScalar(p, 16);
+#endif
+}
+
+int HighestBit(unsigned bits) { return 31 - __builtin_clz(bits); }
+
+} // namespace
+
+void LineList::CutLines(std::size_t pos) {
+    // One pass, sixteen bytes at a time: every CR and LF found ends a line unless it is the LF of a
+    // CR LF already taken, and the "=" signs seen tell which lines have one.
     const char* const base = text_.data();
     const std::size_t n = text_.size();
-    auto find = [&](std::size_t from, char c) {
-        const void* hit = std::memchr(base + from, c, n - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - base) : n;
-    };
-    std::size_t nextCr = find(pos, '\r');
-    std::size_t nextLf = find(pos, '\n');
-    while (pos < n) {
+    std::size_t lineStart = pos;
+    bool lineHasSign = false;
+    firstWithoutSign_ = -1;
+
+    auto endLine = [&](std::size_t end) {
         if (count_ == std::numeric_limits<int>::max()) throw Exception("Too many lines in the file");
-        AddStart(static_cast<std::uint32_t>(pos));
+        AddStart(static_cast<std::uint32_t>(lineStart));
+        if (!lineHasSign && firstWithoutSign_ < 0) firstWithoutSign_ = count_;
         ++count_;
-        if (nextCr < pos) nextCr = find(pos, '\r');
-        if (nextLf < pos) nextLf = find(pos, '\n');
-        const std::size_t end = nextCr < nextLf ? nextCr : nextLf;
-        if (end == n) {
-            pos = n;
-            break;
+        lineStart = end + 1;
+        if (base[end] == '\r' && lineStart < n && base[lineStart] == '\n') ++lineStart;
+        lineHasSign = false;
+    };
+    auto takeChunk = [&](std::size_t at, ChunkMasks m) {
+        for (unsigned ends = m.ends; ends; ends &= ends - 1) {
+            const int k = __builtin_ctz(ends);
+            if (at + k < lineStart) continue; // the LF of a CR LF
+            const unsigned before = m.signs & ((1u << k) - 1);
+            if (before && at + HighestBit(before) >= lineStart) lineHasSign = true;
+            endLine(at + k);
         }
-        pos = end + 1;
-        if (base[end] == '\r' && pos < n && base[pos] == '\n') ++pos;
+        if (m.signs && at + HighestBit(m.signs) >= lineStart) lineHasSign = true;
+    };
+
+    std::size_t at = pos;
+    for (; at + 16 <= n; at += 16)
+        takeChunk(at, Scan16(base + at));
+    takeChunk(at, ScanScalar(base + at, n - at));
+    if (lineStart < n) {
+        // The last line has no line end of its own.
+        const std::size_t start = lineStart;
+        if (!lineHasSign && firstWithoutSign_ < 0) firstWithoutSign_ = count_;
+        AddStart(static_cast<std::uint32_t>(start));
+        ++count_;
+        lineStart = n;
     }
-    AddStart(static_cast<std::uint32_t>(pos));
+    AddStart(static_cast<std::uint32_t>(lineStart));
 }
 
 std::uint32_t LineList::End(int i) const {
@@ -85,6 +143,7 @@ std::string LineList::operator[](long long i) const {
 }
 
 int LineList::FirstLineWithout(char c) const {
+    if (c == '=') return firstWithoutSign_;
     // One search over the text: the next c found is reused for every line it lies beyond.
     const char* const base = text_.data();
     std::size_t next = 0;

@@ -37,6 +37,7 @@ class LineList {
     static constexpr unsigned kBlockBits = 16;
     static constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 
+    void CutLines(std::size_t from);
     void AddStart(std::uint32_t offset);
     std::uint32_t Start(std::uint32_t i) const { return blocks_[i >> kBlockBits][i & (kBlockSize - 1)]; }
     std::uint32_t End(int i) const;
@@ -46,6 +47,7 @@ class LineList {
     std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
     std::uint32_t starts_ = 0; // entries in the index: one per line plus the end of the last line
     int count_ = 0;
+    int firstWithoutSign_ = -1; // first line without "=", found while cutting
     AnsiDecoder decoder_ = nullptr;
 };
 

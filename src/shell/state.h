@@ -15,7 +15,7 @@ extern std::int32_t BottomGap;     // floating window's top edge is the screen h
 extern std::int32_t WordBoxWidth;  // width reserved for the line in a mode-one tick
 extern std::int32_t WordBoxHeight; // height reserved for the line in a mode-one tick
 extern std::unique_ptr<platform::TVoice> Voice; // mode three's voice, replaced at each start
-extern bool SpeechStopped;         // mode three stopped since its last start
-extern std::string VersionText;    // the running version, names the update probe's file
-extern std::string SiteUrl;        // the maker's site: scheme and host, no trailing slash
-extern bool UpdateChecked;         // an update check has reached the site in this run
+extern bool SpeechStopped;                      // mode three stopped since its last start
+extern std::string VersionText;                 // the running version, names the update probe's file
+extern std::string SiteUrl;                     // the maker's site: scheme and host, no trailing slash
+extern bool UpdateChecked;                      // an update check has reached the site in this run

@@ -33,6 +33,7 @@ TForm1::TForm1() : TForm("Form1") {
     Color = clSilver;
     AutoSize = true;
 
+    // clang-format off
     //    control       left  top  width height caption                              tab
     Place(PageControl1, 0,    46,  577,  163,   "",                                  0);
     Place(Button7,      0,    0,   113,  25,    "Выбрать словарь",                   1);
@@ -82,6 +83,7 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label14,      352,  71,  114,  13,    "с какого слово начать");
     Place(Label12,      3,    122, 62,   13,    "слово номер");
     Place(Label13,      80,   122, 6,    13,    "0");
+    // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
 
     PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3};

@@ -36,12 +36,14 @@ struct State {
     TSize screen{1024, 768};
     std::string exeName = "/opt/tolvik/tolvik";
     bool comAvailable = true;
+    bool timersAvailable = true;
     int handles = 0;
 };
 
+// Never destroyed, so that windows torn down at exit can still report to it.
 State& S() {
-    static State state;
-    return state;
+    static State* const state = new State;
+    return *state;
 }
 
 // The earliest timer due at or before `limit`.
@@ -112,7 +114,8 @@ void Type(TSpinEdit& field, std::string_view keys) {
             platform::native::Beep();
         } else if (ch == U'\b') {
             // Backspace takes the last character, whole.
-            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+            while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+                text.pop_back();
             if (!text.empty()) text.pop_back();
         } else if (ch >= 0x20) {
             text.append(keys, start, i - start);
@@ -122,7 +125,9 @@ void Type(TSpinEdit& field, std::string_view keys) {
 }
 
 void SetText(TSpinEdit& field, std::string text) { field.UserEdited(std::move(text)); }
-void PressArrow(TSpinEdit& field, int delta) { Application.Dispatch([&] { field.Step(delta); }); }
+void PressArrow(TSpinEdit& field, int delta) {
+    Application.Dispatch([&] { field.Step(delta); });
+}
 void Toggle(TCheckBox& box) { box.UserToggled(!box.Checked()); }
 void SelectPage(TPageControl& control, int index) { control.UserSelected(index); }
 void CloseWindow(TForm& form) { form.Close(); }
@@ -139,6 +144,7 @@ const std::vector<OpenRequest>& OpenDialogs() { return S().openRequests; }
 void SetScreen(int width, int height) { S().screen = {width, height}; }
 void SetExeName(std::string path) { S().exeName = std::move(path); }
 void SetComAvailable(bool available) { S().comAvailable = available; }
+void SetTimersAvailable(bool available) { S().timersAvailable = available; }
 const std::vector<std::string>& Calls() { return S().calls; }
 void SetSession(std::function<void()> session) { S().session = std::move(session); }
 bool LoopTerminated() { return S().terminated; }
@@ -201,6 +207,7 @@ char32_t DecimalSeparator() { return U','; }
 void Beep() { ++S().beeps; }
 
 bool ArmTimer(TTimer& timer, std::uint32_t ms) {
+    if (!S().timersAvailable) return false;
     S().timers[&timer] = {ms, S().now + ms, S().armCount++};
     return true;
 }

@@ -67,6 +67,8 @@ const std::vector<OpenRequest>& OpenDialogs();
 void SetScreen(int width, int height);
 void SetExeName(std::string path);
 void SetComAvailable(bool available);
+// When false, no native timer can be had, as when the system has run out of them.
+void SetTimersAvailable(bool available);
 // Calls the program made of the machine, in order ("CoInitialize", "Show Form1", "Sleep 1000", ...).
 const std::vector<std::string>& Calls();
 // The message loop runs this instead of waiting for real messages; it should end by closing the

@@ -58,7 +58,8 @@ std::string ReadWholeFile(const std::string& path) {
     bytes.resize(filled);
     // Files without a size (pipes, /proc) or that grew since: read on in pieces.
     char chunk[65536];
-    while (const std::size_t got = readSome(chunk, sizeof chunk)) bytes.append(chunk, got);
+    while (const std::size_t got = readSome(chunk, sizeof chunk))
+        bytes.append(chunk, got);
     return bytes;
 }
 

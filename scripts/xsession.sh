@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual display of its own (Xvfb on a free display number, with the openbox
+# window manager), and with --a11y inside a private session bus on which the accessibility bus
+# (AT-SPI) is started on demand and Qt programs expose their widgets. Everything it started is
+# stopped when the command ends or the script is interrupted. Exits with the command's status.
+# Usage: scripts/xsession.sh [--a11y] [--size WxH] -- command [args...]
+set -euo pipefail
+
+a11y=0
+size=1024x768
+while [[ $# -gt 0 && "$1" != -- ]]; do
+  case "$1" in
+    --a11y) a11y=1 ;;
+    --size) size="$2"; shift ;;
+    *) echo "xsession.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+[[ "${1:-}" == -- ]] && shift
+[[ $# -gt 0 ]] || { echo "usage: $0 [--a11y] [--size WxH] -- command [args...]" >&2; exit 2; }
+
+work=$(mktemp -d)
+pids=()
+command_pid=
+cleanup() {
+  if [[ -n "$command_pid" ]]; then
+    kill "$command_pid" 2>/dev/null || true
+    wait "$command_pid" 2>/dev/null || true
+  fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# -displayfd: the server takes the first free display number and tells it, so runs side by side
+# never collide.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { echo "xsession.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+# Give the window manager a moment to take the screen before windows appear.
+sleep 0.5
+
+# The command runs in the background so that an interrupt reaches the trap at once; it is stopped
+# first, before the display it draws on.
+if [[ $a11y -eq 1 ]]; then
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  dbus-run-session -- "$@" &
+else
+  "$@" &
+fi
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
+command_pid=
+exit "$status"

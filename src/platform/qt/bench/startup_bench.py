@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Start-up time to the main window on screen, and memory at rest, of programs on this display.
+
+For each program, several runs in turns: the time from starting the process to the X server
+mapping its first top-level window (seen as a MapNotify on the root window), then the resident set
+size one second later, then the program is ended. Prints the median of each and the ratio of each
+program to the first one, the floor. Run it inside scripts/xsession.sh.
+Usage: startup_bench.py RUNS FLOOR_PROGRAM PROGRAM...
+"""
+import ctypes
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+MAP_NOTIFY = 19
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+xlib = ctypes.CDLL("libX11.so.6")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+xlib.XPending.argtypes = [ctypes.c_void_p]
+xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+xlib.XFlush.argtypes = [ctypes.c_void_p]
+xlib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def one_run(display, exe):
+    """Seconds to the first mapped window, and the RSS in KiB a second after it."""
+    event = XEvent()
+    while xlib.XPending(display):  # forget what earlier runs left behind
+        xlib.XNextEvent(display, ctypes.byref(event))
+    start = time.perf_counter()
+    process = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = start + 30
+        while True:
+            if xlib.XPending(display):
+                xlib.XNextEvent(display, ctypes.byref(event))
+                if event.type == MAP_NOTIFY:
+                    elapsed = time.perf_counter() - start
+                    break
+            elif time.perf_counter() > deadline:
+                raise RuntimeError(f"{exe} showed no window")
+            else:
+                time.sleep(0.0005)
+        time.sleep(1.0)
+        return elapsed, rss_kib(process.pid)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        process.wait()
+
+
+def main():
+    runs = int(sys.argv[1])
+    programs = sys.argv[2:]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("startup_bench.py: no X display")
+    xlib.XSelectInput(display, xlib.XDefaultRootWindow(display), SUBSTRUCTURE_NOTIFY_MASK)
+    xlib.XFlush(display)
+
+    times = {exe: [] for exe in programs}
+    memory = {exe: [] for exe in programs}
+    one_run(display, programs[0])  # warm the file cache and the font cache
+    for _ in range(runs):
+        for exe in programs:  # in turns, so that drift hits every program alike
+            elapsed, rss = one_run(display, exe)
+            times[exe].append(elapsed)
+            memory[exe].append(rss)
+
+    floor = programs[0]
+    floor_time = statistics.median(times[floor])
+    floor_rss = statistics.median(memory[floor])
+    print(f"start-up to the first window on screen and RSS at rest, median of {runs} runs each")
+    for exe in programs:
+        t = statistics.median(times[exe])
+        m = statistics.median(memory[exe])
+        print(f"  {os.path.basename(exe):14} {t * 1000:7.1f} ms ({t / floor_time:4.2f}x)   "
+              f"{m / 1024:6.1f} MiB ({m / floor_rss:4.2f}x)")
+
+
+if __name__ == "__main__":
+    main()

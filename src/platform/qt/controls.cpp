@@ -1,0 +1,252 @@
+// Native windows and controls: a QWidget per control, created parent first and kept in step with
+// the portable state.
+#include "platform/native.h"
+#include "platform/qt/widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::native {
+namespace {
+
+using namespace platform::qt;
+
+QWidget* Widget(const TControl& control) {
+    return static_cast<QWidget*>(control.Handle);
+}
+QWidget* ParentWidget(const TControl& control) {
+    return control.Parent() ? Widget(*control.Parent()) : nullptr;
+}
+
+void ApplyColor(QWidget& widget, QPalette::ColorRole role, TColor color) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, IsSystemColor(color) ? QApplication::palette().color(role) : ToQColor(color));
+    widget.setPalette(palette);
+}
+
+void ApplyFont(TControl& control) {
+    QWidget* widget = Widget(control);
+    widget->setFont(ToQFont(control.Font()));
+    ApplyColor(*widget, QPalette::WindowText, control.Font().Color);
+}
+
+void ApplyFormColor(TForm& form) {
+    QWidget* widget = Widget(form);
+    widget->setAutoFillBackground(true);
+    ApplyColor(*widget, QPalette::Window, form.Color);
+}
+
+void ApplyWindowState(TForm& form) {
+    QWidget* widget = Widget(form);
+    switch (form.WindowState()) {
+    case TWindowState::wsNormal:
+        widget->setWindowState(Qt::WindowNoState);
+        break;
+    case TWindowState::wsMinimized:
+        widget->setWindowState(Qt::WindowMinimized);
+        break;
+    case TWindowState::wsMaximized:
+        widget->setWindowState(Qt::WindowMaximized);
+        break;
+    }
+}
+
+QTabWidget* TabWidgetOf(const TTabSheet& sheet) {
+    return static_cast<QTabWidget*>(ParentWidget(sheet));
+}
+
+void ApplyText(TControl& control) {
+    const QString text = ToQString(control.Caption());
+    switch (control.Kind) {
+    case ControlKind::Form:
+        Widget(control)->setWindowTitle(text);
+        break;
+    case ControlKind::Label:
+        static_cast<LabelWidget*>(Widget(control))->SetCaption(control.Caption());
+        break;
+    case ControlKind::Button:
+        static_cast<QPushButton*>(Widget(control))->setText(text);
+        break;
+    case ControlKind::CheckBox:
+        static_cast<QCheckBox*>(Widget(control))->setText(text);
+        break;
+    case ControlKind::SpinEdit:
+        static_cast<SpinField*>(Widget(control))->SetText(text);
+        break;
+    case ControlKind::TabSheet: {
+        QTabWidget* tabs = TabWidgetOf(static_cast<TTabSheet&>(control));
+        tabs->setTabText(tabs->indexOf(Widget(control)), text);
+        break;
+    }
+    case ControlKind::PageControl:
+        break;
+    }
+}
+
+void ApplyActivePage(TPageControl& pages) {
+    auto* tabs = static_cast<QTabWidget*>(Widget(pages));
+    const QSignalBlocker quiet(tabs);
+    if (TTabSheet* active = pages.ActivePage(); active && active->Handle)
+        tabs->setCurrentWidget(Widget(*active));
+}
+
+// Tab sheets are placed by the tab control, and windows by their client size.
+void ApplyBounds(TControl& control) {
+    if (control.Kind == ControlKind::TabSheet || control.Kind == ControlKind::Form) return;
+    Widget(control)->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+}
+
+QWidget* CreateForm(TForm& form) {
+    auto* window = new FormWindow(form);
+    Qt::WindowFlags flags = window->windowFlags();
+    if (form.BorderStyle == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
+    if (form.StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    window->setWindowFlags(flags);
+    window->resize(form.ClientWidth(), form.ClientHeight());
+    return window;
+}
+
+QWidget* CreateTabSheet(TTabSheet& sheet) {
+    QTabWidget* tabs = TabWidgetOf(sheet);
+    auto* page = new QWidget;
+    // The page shows the window's colour, as a tab sheet does on Windows.
+    page->setAutoFillBackground(true);
+    const QSignalBlocker quiet(tabs);
+    tabs->addTab(page, ToQString(sheet.Caption()));
+    return page;
+}
+
+QWidget* CreatePageControl(TPageControl& pages, QWidget* parent) {
+    auto* tabs = new QTabWidget(parent);
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
+                     [&pages](int index) { pages.UserSelected(index); });
+    return tabs;
+}
+
+QWidget* CreateWidget(TControl& control) {
+    QWidget* parent = ParentWidget(control);
+    switch (control.Kind) {
+    case ControlKind::Form:
+        return CreateForm(static_cast<TForm&>(control));
+    case ControlKind::Label:
+        return new LabelWidget(static_cast<TLabel&>(control), parent);
+    case ControlKind::Button:
+        return new ButtonWidget(static_cast<TButton&>(control), parent);
+    case ControlKind::CheckBox: {
+        auto& box = static_cast<TCheckBox&>(control);
+        auto* widget = new QCheckBox(parent);
+        widget->setChecked(box.Checked());
+        QObject::connect(widget, &QCheckBox::toggled, widget, [&box](bool on) { box.UserToggled(on); });
+        return widget;
+    }
+    case ControlKind::SpinEdit: {
+        auto* field = new SpinField(static_cast<TSpinEdit&>(control), parent);
+        // A field has no caption; its name is what an assistive tool can tell the fields apart by.
+        field->setAccessibleName(ToQString(control.Name));
+        return field;
+    }
+    case ControlKind::PageControl:
+        return CreatePageControl(static_cast<TPageControl&>(control), parent);
+    case ControlKind::TabSheet:
+        return CreateTabSheet(static_cast<TTabSheet&>(control));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void CreateHandle(TControl& control) {
+    QWidget* widget = CreateWidget(control);
+    widget->setObjectName(ToQString(control.Name));
+    control.Handle = widget;
+    // A widget deleted with its parent leaves no dangling handle behind.
+    QObject::connect(widget, &QObject::destroyed, [&control] { control.Handle = nullptr; });
+
+    if (control.Kind == ControlKind::Form) ApplyFormColor(static_cast<TForm&>(control));
+    if (control.Kind == ControlKind::Form || control.HasOwnFont()) ApplyFont(control);
+    ApplyBounds(control);
+    ApplyText(control);
+    if (control.Kind == ControlKind::TabSheet) ApplyActivePage(*static_cast<TPageControl*>(control.Parent()));
+    if (control.Kind != ControlKind::Form && control.Kind != ControlKind::TabSheet)
+        widget->setHidden(!control.Visible());
+}
+
+void DestroyHandle(TControl& control) {
+    delete Widget(control);
+}
+
+void Changed(TControl& control, Change what) {
+    switch (what) {
+    case Change::Bounds:
+        ApplyBounds(control);
+        break;
+    case Change::Text:
+        ApplyText(control);
+        break;
+    case Change::Visible:
+        Widget(control)->setVisible(control.Visible());
+        break;
+    case Change::Font:
+        ApplyFont(control);
+        break;
+    case Change::Color:
+        if (control.Kind == ControlKind::Form) ApplyFormColor(static_cast<TForm&>(control));
+        break;
+    case Change::Checked: {
+        auto* box = static_cast<QCheckBox*>(Widget(control));
+        box->setChecked(static_cast<TCheckBox&>(control).Checked());
+        break;
+    }
+    case Change::ActivePage:
+        ApplyActivePage(static_cast<TPageControl&>(control));
+        break;
+    case Change::WindowState:
+        ApplyWindowState(static_cast<TForm&>(control));
+        break;
+    case Change::ClientSize: {
+        auto& form = static_cast<TForm&>(control);
+        Widget(form)->resize(form.ClientWidth(), form.ClientHeight());
+        break;
+    }
+    }
+}
+
+void ApplyTabOrder(TWinControl& container) {
+    std::vector<TControl*> stops;
+    for (TControl* child : container.Controls())
+        if (child->TabOrder >= 0 && child->Handle) stops.push_back(child);
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(Widget(*stops[i - 1]), Widget(*stops[i]));
+}
+
+void ShowForm(TForm& form) {
+    auto* window = static_cast<FormWindow*>(Widget(form));
+    if (form.Position == TPosition::poScreenCenter && !window->ShownBefore) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(screen.center());
+        window->move(frame.topLeft());
+    }
+    window->ShownBefore = true;
+    ApplyWindowState(form);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+TSize MeasureText(const TFont& font, std::string_view text) {
+    const QFont qfont = ToQFont(font);
+    return {QFontMetrics(qfont).horizontalAdvance(qt::ToQString(text)), WindowsLineMetrics(qfont).Height};
+}
+
+} // namespace platform::native

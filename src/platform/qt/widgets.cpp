@@ -1,0 +1,219 @@
+#include "platform/qt/widgets.h"
+
+#include "platform/application.h"
+#include "platform/native.h"
+
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+
+namespace platform::qt {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont qfont(ToQString(font.Name));
+    qfont.setStyleHint(QFont::SansSerif);
+    // The height is the character height in pixels; the layout is in pixels, so no points here.
+    qfont.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    qfont.setBold(font.Bold);
+    qfont.setItalic(font.Italic);
+    qfont.setUnderline(font.Underline);
+    qfont.setStrikeOut(font.StrikeOut);
+    return qfont;
+}
+
+bool IsSystemColor(TColor color) {
+    return (color & 0x80000000u) != 0;
+}
+
+QColor ToQColor(TColor color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+namespace {
+
+int ReadU16(const QByteArray& table, int offset) {
+    return (static_cast<unsigned char>(table[offset]) << 8) | static_cast<unsigned char>(table[offset + 1]);
+}
+
+LineMetrics MeasureLine(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    // head: unitsPerEm at 18; OS/2: usWinAscent at 74 and usWinDescent at 76.
+    if (head.size() < 20 || os2.size() < 78) return {metrics.ascent(), metrics.height()};
+    const double unitsPerEm = ReadU16(head, 18);
+    if (unitsPerEm <= 0) return {metrics.ascent(), metrics.height()};
+    const double pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const int ascent = qRound(ReadU16(os2, 74) * pixels / unitsPerEm);
+    const int descent = qRound(ReadU16(os2, 76) * pixels / unitsPerEm);
+    return {ascent, ascent + descent};
+}
+
+} // namespace
+
+LineMetrics WindowsLineMetrics(const QFont& font) {
+    // Labels are measured at every text change; the fonts in use are few.
+    static QHash<QString, LineMetrics> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+    return *known.insert(key, MeasureLine(font));
+}
+
+// ---- FormWindow
+
+FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    form_.Close();
+}
+
+// ---- LabelWidget
+
+namespace {
+
+// The UTF-16 index of a code point index.
+int Utf16Index(const QString& text, int codePoint) {
+    int index = 0;
+    for (int i = 0; i < codePoint && index < text.size(); ++i)
+        index += text.at(index).isHighSurrogate() && index + 1 < text.size() ? 2 : 1;
+    return index;
+}
+
+} // namespace
+
+LabelWidget::LabelWidget(TLabel& label, QWidget* parent) : QLabel(parent), label_(label) {
+    setTextFormat(Qt::PlainText);
+    setMouseTracking(true);
+}
+
+void LabelWidget::SetCaption(const std::string& caption) {
+    const MnemonicText parsed = ParseMnemonic(caption);
+    const QString text = ToQString(parsed.Text);
+    underline_ = parsed.Underline < 0 ? -1 : Utf16Index(text, parsed.Underline);
+    setText(text);
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QTextLayout layout(text(), font());
+    if (underline_ >= 0 && underline_ < text().size()) {
+        QTextLayout::FormatRange range;
+        range.start = underline_;
+        range.length = text().at(underline_).isHighSurrogate() ? 2 : 1;
+        range.format.setFontUnderline(true);
+        layout.setFormats({range});
+    }
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition({0, 0});
+    layout.endLayout();
+
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, {0, qreal(WindowsLineMetrics(font()).Ascent) - line.ascent()});
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) label_.Click();
+    QLabel::mouseReleaseEvent(event);
+}
+
+void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
+    label_.MouseMove();
+    QLabel::mouseMoveEvent(event);
+}
+
+void LabelWidget::leaveEvent(QEvent* event) {
+    label_.MouseLeave();
+    QLabel::leaveEvent(event);
+}
+
+// ---- ButtonWidget
+
+ButtonWidget::ButtonWidget(TButton& button, QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [&button] { button.Click(); });
+}
+
+void ButtonWidget::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// ---- SpinField
+
+SpinField::SpinField(TSpinEdit& edit, QWidget* parent) : QAbstractSpinBox(parent), edit_(edit) {
+    setAccelerated(false);
+    setKeyboardTracking(true);
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { edit_.UserEdited(text.toStdString()); });
+}
+
+void SpinField::SetText(const QString& text) {
+    if (lineEdit()->text() != text) lineEdit()->setText(text);
+}
+
+void SpinField::stepBy(int steps) {
+    // One step per arrow press, key press or wheel notch, whatever Qt's step size.
+    const int delta = steps > 0 ? 1 : -1;
+    Application.Dispatch([this, delta] { edit_.Step(delta); });
+}
+
+void SpinField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        native::Beep();
+        event->accept();
+        return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Only the arrows and the Up and Down keys step the field.
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && !Accepts(event->text())) {
+        native::Beep();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+bool SpinField::event(QEvent* event) {
+    if (event->type() == QEvent::InputMethod &&
+        !Accepts(static_cast<QInputMethodEvent*>(event)->commitString())) {
+        native::Beep();
+        event->accept();
+        return true;
+    }
+    return QAbstractSpinBox::event(event);
+}
+
+bool SpinField::Accepts(const QString& typed) const {
+    const char32_t separator = native::DecimalSeparator();
+    for (const char32_t ch : typed.toUcs4())
+        if (!TSpinEdit::AcceptsChar(ch, separator)) return false;
+    return true;
+}
+
+} // namespace platform::qt
