@@ -5,12 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string MissingFileMessage() {
-    return std::strerror(ENOENT);
-}
-std::string FolderMessage() {
-    return std::strerror(EISDIR);
-}
+std::string MissingFileMessage() { return std::strerror(ENOENT); }
+std::string FolderMessage() { return std::strerror(EISDIR); }
 
 namespace {
 // No permissions at all: open() is refused.

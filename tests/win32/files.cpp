@@ -48,12 +48,8 @@ class OpenForWriting : public FileLock {
 
 } // namespace
 
-std::string MissingFileMessage() {
-    return SystemText(ERROR_FILE_NOT_FOUND);
-}
-std::string FolderMessage() {
-    return SystemText(ERROR_ACCESS_DENIED);
-}
+std::string MissingFileMessage() { return SystemText(ERROR_FILE_NOT_FOUND); }
+std::string FolderMessage() { return SystemText(ERROR_ACCESS_DENIED); }
 
 std::unique_ptr<FileLock> LockAgainstReading(const std::string& path) {
     return std::make_unique<OpenForWriting>(path);

@@ -95,9 +95,7 @@ namespace platform::native {
 
 using namespace win32;
 
-void Initialize() {
-    RegisterClasses();
-}
+void Initialize() { RegisterClasses(); }
 
 void RunLoop() {
     MSG msg;
@@ -117,9 +115,7 @@ void ProcessMessages() {
     }
 }
 
-void Terminate() {
-    PostQuitMessage(0);
-}
+void Terminate() { PostQuitMessage(0); }
 
 std::string ExeName() {
     std::wstring path(MAX_PATH, L'\0');
@@ -139,9 +135,7 @@ char32_t DecimalSeparator() {
     return separator[0];
 }
 
-void Beep() {
-    MessageBeep(MB_OK);
-}
+void Beep() { MessageBeep(MB_OK); }
 
 bool ArmTimer(TTimer& timer, std::uint32_t ms) {
     auto& timers = TimerWindow::Get();
@@ -198,21 +192,15 @@ bool ComInitialize() {
     const HRESULT result = CoInitialize(nullptr);
     return result == S_OK || result == S_FALSE; // S_FALSE: already initialised on this thread
 }
-void ComUninitialize() {
-    CoUninitialize();
-}
+void ComUninitialize() { CoUninitialize(); }
 
-TSize ScreenSize() {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
+TSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 int PixelsPerInch() {
     const ScreenDC dc;
     return GetDeviceCaps(dc.get(), LOGPIXELSY);
 }
 
-void Sleep(std::uint32_t ms) {
-    ::Sleep(ms);
-}
+void Sleep(std::uint32_t ms) { ::Sleep(ms); }
 
 } // namespace platform::native

@@ -32,8 +32,6 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string AnsiToUtf8(std::string_view bytes) {
-    return win32::Narrow(win32::Widen(bytes, CP_ACP));
-}
+std::string AnsiToUtf8(std::string_view bytes) { return win32::Narrow(win32::Widen(bytes, CP_ACP)); }
 
 } // namespace platform::native

@@ -43,12 +43,8 @@ struct Native {
     }
 };
 
-Native* NativeOf(const TControl& control) {
-    return static_cast<Native*>(control.Handle);
-}
-HWND WindowOf(const TControl& control) {
-    return control.Handle ? NativeOf(control)->window : nullptr;
-}
+Native* NativeOf(const TControl& control) { return static_cast<Native*>(control.Handle); }
+HWND WindowOf(const TControl& control) { return control.Handle ? NativeOf(control)->window : nullptr; }
 TControl* ControlOf(HWND window) {
     return window ? reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
@@ -689,9 +685,7 @@ void Changed(TControl& control, Change what) {
     }
 }
 
-void ApplyTabOrder(TWinControl& container) {
-    OrderTabStops(container);
-}
+void ApplyTabOrder(TWinControl& container) { OrderTabStops(container); }
 
 void ShowForm(TForm& form) {
     if (!WindowOf(form)) RealizeTree(form);
