@@ -6,7 +6,7 @@ set -euo pipefail
 declare -A GROUPS_=(
   [build]="build-essential cmake ninja-build pkgconf libgtest-dev googletest python3"
   # The Qt front end, its window font (a Tahoma-metric face), and a virtual display to run it on.
-  [qt]="qt6-base-dev qt6-qpa-plugins fonts-wine fonts-dejavu-core xvfb openbox xdotool imagemagick"
+  [qt]="qt6-base-dev qt6-qpa-plugins fonts-wine fonts-dejavu-core fontconfig xvfb x11-utils openbox xdotool imagemagick"
   # Driving the real program from outside, as assistive tools do.
   [qt-test]="dbus-daemon at-spi2-core python3-pyatspi"
   # The Windows build: the mingw-w64 cross compiler, Wine with 32-bit support, a virtual display.

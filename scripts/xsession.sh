@@ -19,6 +19,10 @@ done
 [[ "${1:-}" == -- ]] && shift
 [[ $# -gt 0 ]] || { echo "usage: $0 [--a11y] [--size WxH] -- command [args...]" >&2; exit 2; }
 
+# A Qt program started while the system's font cache is missing or stale never shows its windows
+# here; bring the cache up to date first, as a desktop session's start does (quick when it is).
+fc-cache >/dev/null 2>&1 || true
+
 work=$(mktemp -d)
 pids=()
 command_pid=
@@ -44,10 +48,13 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# The window manager keeps its state in this session's folder, so sessions side by side never share it.
+XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
-# Give the window manager a moment to take the screen before windows appear.
-sleep 0.5
+# Windows must not appear before the window manager has taken the screen.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 200); do wm_running && break; sleep 0.05; done
+wm_running || { echo "xsession.sh: the window manager did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
 # The command runs in the background so that an interrupt reaches the trap at once; it is stopped
 # first, before the display it draws on.
