@@ -5,7 +5,7 @@
 #include "rtl/encoding.h"
 #include "shell/program.h"
 #include "shell/state.h"
-#include "shell/unit1.h"
+#include "shell/main_window.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
 #pragma once
 // A running program on the headless front end, and files for it to load.
-#include "modes/unit2.h"
-#include "modes/unit3.h"
+#include "modes/floating_word.h"
+#include "modes/scatter_board.h"
 #include "platform/headless/headless.h"
 #include "shell/state.h"
-#include "shell/unit1.h"
+#include "shell/main_window.h"
 
 #include <gtest/gtest.h>
 

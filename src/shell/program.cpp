@@ -1,11 +1,11 @@
 #include "shell/program.h"
 
-#include "modes/unit2.h"
-#include "modes/unit3.h"
+#include "modes/floating_word.h"
+#include "modes/scatter_board.h"
 #include "platform/application.h"
 #include "platform/system.h"
 #include "shell/state.h"
-#include "shell/unit1.h"
+#include "shell/main_window.h"
 
 namespace {
 bool comInitialized = false;

@@ -7,7 +7,7 @@
 #include "platform/timer.h"
 #include "shell/program.h"
 #include "shell/state.h"
-#include "shell/unit1.h"
+#include "shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "modes/unit3.h"
+#include "modes/scatter_board.h"
 
 #include "shell/state.h"
 

@@ -1,4 +1,4 @@
-#include "modes/unit2.h"
+#include "modes/floating_word.h"
 
 TForm2* Form2 = nullptr;
 

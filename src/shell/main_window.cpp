@@ -1,4 +1,4 @@
-#include "shell/unit1.h"
+#include "shell/main_window.h"
 
 #include "platform/application.h"
 #include "platform/system.h"
