@@ -9,9 +9,14 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 
 source scripts/wine-session.sh
+if [[ "$WINDOWS_PRESET" != windows ]]; then
+  echo "This machine cannot run 32-bit programs: the Windows tests run the $WINDOWS_PRESET build"
+  cmake --preset "$WINDOWS_PRESET" >/dev/null
+  cmake --build --preset "$WINDOWS_PRESET"
+fi
 wine_session_start
 
-ctest --preset windows
+ctest --preset "$WINDOWS_PRESET"
 
 echo "Screenshot of the main window"
 wine "$WINDOWS_BUILD/tolvik.exe" &

@@ -2,7 +2,17 @@
 # virtual display, a Russian locale (so that Wine's 8-bit code page is Windows-1251), and cleanup
 # of what was started here when the script ends.
 
-WINDOWS_BUILD=$PWD/build/windows
+# The tests run the 32-bit build, as shipped, where this machine can run 32-bit programs; where its
+# kernel cannot, they run the 64-bit build of the same code under Wine's 64-bit loader.
+if [[ -z "${WINDOWS_PRESET:-}" ]]; then
+  if /usr/lib/wine/wine --version >/dev/null 2>&1; then WINDOWS_PRESET=windows; else WINDOWS_PRESET=windows64; fi
+fi
+if [[ "$WINDOWS_PRESET" == windows64 ]]; then
+  export WINELOADER=/usr/lib/wine/wine64
+  wine() { /usr/lib/wine/wine64 "$@"; }
+  wineboot() { /usr/lib/wine/wine64 wineboot "$@"; }
+fi
+WINDOWS_BUILD=$PWD/build/$WINDOWS_PRESET
 export WINEPREFIX=$WINDOWS_BUILD/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko
