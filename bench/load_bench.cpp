@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -27,9 +28,23 @@ const char* const kRussian[] = {"кот",    "собака", "дом",  "вод�
 const char* const kEnglish[] = {"cat", "dog",    "house",  "water", "sun",  "book",   "city", "tree",
                                 "car", "window", "friend", "work",  "time", "person", "hand"};
 
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "load_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// The folder for the generated files: made when it does not exist yet.
+void MakeFolder(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) Fail("cannot make the folder " + dir + ": " + error.message());
+    if (!std::filesystem::is_directory(dir)) Fail(dir + " is not a folder");
+}
+
 // About 20 bytes a line in Windows-1251: 5 million lines make 100 MB.
 void Generate(const std::string& path, bool utf8, std::size_t targetBytes) {
     std::ofstream out(path, std::ios::binary);
+    if (!out) Fail("cannot create " + path);
     std::string block;
     std::size_t written = 0;
     unsigned n = 0;
@@ -41,6 +56,7 @@ void Generate(const std::string& path, bool utf8, std::size_t targetBytes) {
             block += utf8 ? line : rtl::Utf8ToCp1251(line);
         }
         out << block;
+        if (!out) Fail("cannot write " + path + " (is the disk full?)");
         written += block.size();
     }
 }
@@ -107,6 +123,7 @@ int main(int argc, char** argv) {
         return std::string(buf, n > 0 ? n : 0);
     }();
     const std::string dir = argc > 1 ? argv[1] : "/tmp";
+    MakeFolder(dir);
     const int runs = 5;
     std::printf("%-14s %8s %9s %9s %9s %9s %8s %10s\n", "dictionary", "size MB", "lines", "load ms",
                 "read ms", "wc -l ms", "ratio", "peak/size");

@@ -6,6 +6,8 @@
 #include "rtl/spinvalue.h"
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
 
 namespace platform {
 
@@ -118,6 +120,51 @@ void TLabel::MouseMove() {
 }
 void TLabel::MouseLeave() {
     if (visible_ && OnMouseLeave) Application.Dispatch(OnMouseLeave);
+}
+
+// ---- Accessibility
+
+namespace {
+
+const TLabel* LabelFor(const TControl& control) {
+    if (!control.Parent()) return nullptr;
+    for (const TControl* sibling : control.Parent()->Controls())
+        if (sibling->Kind == ControlKind::Label && static_cast<const TLabel*>(sibling)->FocusControl == &control)
+            return static_cast<const TLabel*>(sibling);
+    return nullptr;
+}
+
+} // namespace
+
+std::string AccessibleName(const TControl& control) {
+    if (control.Kind == ControlKind::SpinEdit) {
+        const TLabel* label = LabelFor(control);
+        if (!label) return std::string();
+        std::string name = ParseMnemonic(label->Caption()).Text;
+        name.erase(name.find_last_not_of(' ') + 1);
+        return name;
+    }
+    return ParseMnemonic(control.Caption()).Text;
+}
+
+std::vector<TControl*> WindowOrder(const TWinControl& container) {
+    std::vector<TControl*> order(container.Controls().begin(), container.Controls().end());
+    std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
+        return (a->TabOrder < 0 ? INT_MAX : a->TabOrder) < (b->TabOrder < 0 ? INT_MAX : b->TabOrder);
+    });
+    auto names = [&](const TControl* c) {
+        if (c->Kind != ControlKind::Label) return false;
+        const TControl* field = static_cast<const TLabel*>(c)->FocusControl;
+        return field && field->Parent() == &container;
+    };
+    std::vector<TControl*> labels;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(labels), names);
+    std::erase_if(order, names);
+    for (TControl* label : labels) {
+        const auto field = std::find(order.begin(), order.end(), static_cast<TLabel*>(label)->FocusControl);
+        order.insert(field, label);
+    }
+    return order;
 }
 
 MnemonicText ParseMnemonic(const std::string& caption) {

@@ -86,6 +86,8 @@ class TLabel : public TControl {
   public:
     TLabel(TWinControl* parent, std::string name) : TControl(ControlKind::Label, parent, std::move(name)) {}
     TNotifyEvent OnClick, OnMouseMove, OnMouseLeave;
+    // The field this label stands for on its page: assistive tools name the field by the label.
+    TControl* FocusControl = nullptr;
     // Front end events.
     void Click();
     void MouseMove();
@@ -103,6 +105,15 @@ struct MnemonicText {
     int Underline = -1; // index in code points of the underlined character, or -1
 };
 MnemonicText ParseMnemonic(const std::string& caption);
+
+// Accessibility: what assistive tools call a control, and the order of a container's native windows.
+// A field takes its name from the label that stands for it (trailing blanks dropped); any other
+// control is named by its shown caption.
+std::string AccessibleName(const TControl& control);
+// Tab stops in TabOrder, then the other controls as they stand, with each label moved to directly
+// before the field it stands for: the order in which a system that names a field by the label just
+// before it finds the right label, while the tab stops keep their order.
+std::vector<TControl*> WindowOrder(const TWinControl& container);
 
 class TButton : public TControl {
   public:

@@ -86,6 +86,15 @@ TForm1::TForm1() : TForm("Form1") {
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
 
+    // The heading over each field names it for assistive tools.
+    Label6.FocusControl = &SpinEdit1;
+    Label3.FocusControl = &SpinEdit5;
+    Label9.FocusControl = &SpinEdit6;
+    Label10.FocusControl = &SpinEdit7;
+    Label16.FocusControl = &SpinEdit4;
+    Label8.FocusControl = &SpinEdit2;
+    Label14.FocusControl = &SpinEdit3;
+
     PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3};
     PageControl1.SetActivePage(&TabSheet1);
 

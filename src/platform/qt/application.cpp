@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimerEvent>
+#include <QTranslator>
 
 #include <chrono>
 #include <climits>
@@ -75,6 +77,17 @@ void AddWindowFont() {
     if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
 }
 
+// Qt's own dialogs and buttons in the language of the system's locale, as the system's dialogs on
+// Windows are; without a catalogue for that language they stay in English.
+void LoadQtTranslations() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 // A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
 QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
     if (auto* form = dynamic_cast<qt::FormWindow*>(object))
@@ -93,6 +106,7 @@ void Initialize() {
     QApplication::setQuitOnLastWindowClosed(false);
     if (State().timers) return; // a second start-up in the same process (tests)
     AddWindowFont();
+    LoadQtTranslations();
     QAccessible::installFactory(FormAccessible);
     State().timers = std::make_unique<TimerHost>();
 }

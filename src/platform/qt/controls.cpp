@@ -63,6 +63,15 @@ QTabWidget* TabWidgetOf(const TTabSheet& sheet) {
     return static_cast<QTabWidget*>(ParentWidget(sheet));
 }
 
+// A label that stands for a field gives the field its accessible name and is its buddy, which
+// assistive tools see as the field's "labelled by".
+void NameField(TLabel& label) {
+    if (!label.FocusControl || !label.FocusControl->Handle) return;
+    QWidget* field = Widget(*label.FocusControl);
+    field->setAccessibleName(ToQString(AccessibleName(*label.FocusControl)));
+    static_cast<QLabel*>(Widget(label))->setBuddy(field);
+}
+
 void ApplyText(TControl& control) {
     const QString text = ToQString(control.Caption());
     switch (control.Kind) {
@@ -71,6 +80,7 @@ void ApplyText(TControl& control) {
         break;
     case ControlKind::Label:
         static_cast<LabelWidget*>(Widget(control))->SetCaption(control.Caption());
+        NameField(static_cast<TLabel&>(control));
         break;
     case ControlKind::Button:
         static_cast<QPushButton*>(Widget(control))->setText(text);
@@ -149,8 +159,8 @@ QWidget* CreateWidget(TControl& control) {
     }
     case ControlKind::SpinEdit: {
         auto* field = new SpinField(static_cast<TSpinEdit&>(control), parent);
-        // A field has no caption; its name is what an assistive tool can tell the fields apart by.
-        field->setAccessibleName(ToQString(control.Name));
+        // A field has no caption: assistive tools call it by the label that stands for it.
+        field->setAccessibleName(ToQString(AccessibleName(control)));
         return field;
     }
     case ControlKind::PageControl:

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/native.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -161,12 +162,29 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event) {
 SpinField::SpinField(TSpinEdit& edit, QWidget* parent) : QAbstractSpinBox(parent), edit_(edit) {
     setAccelerated(false);
     setKeyboardTracking(true);
-    connect(lineEdit(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { edit_.UserEdited(text.toStdString()); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        edit_.UserEdited(text.toStdString());
+        UpdateValue();
+    });
+    UpdateValue();
 }
 
 void SpinField::SetText(const QString& text) {
     if (lineEdit()->text() != text) lineEdit()->setText(text);
+    UpdateValue();
+}
+
+// Qt's accessible spin box reports the widget's "value" property; here it is the number the field
+// reads from its text, so that a screen reader says what the program will use.
+void SpinField::UpdateValue() {
+    const int value = edit_.Value();
+    const QVariant old = property("value");
+    if (old.isValid() && old.toInt() == value) return;
+    setProperty("value", value);
+    if (old.isValid()) {
+        QAccessibleValueChangeEvent changed(this, value);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void SpinField::stepBy(int steps) {

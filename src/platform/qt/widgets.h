@@ -86,6 +86,7 @@ class SpinField : public QAbstractSpinBox {
 
   private:
     bool Accepts(const QString& typed) const;
+    void UpdateValue();
     TSpinEdit& edit_;
 };
 

@@ -479,13 +479,11 @@ void ChangeVisible(TControl& control) {
     }
 }
 
-// A container's children with their tab stops first, in TabOrder, then the others as they stand.
+// A container's children with their tab stops first, in TabOrder, then the others as they stand;
+// a label stands directly before the field it names, which is where the system looks for the name
+// of a field that has none of its own.
 std::vector<TControl*> InTabOrder(const TWinControl& container) {
-    std::vector<TControl*> order(container.Controls().begin(), container.Controls().end());
-    std::stable_sort(order.begin(), order.end(), [](const TControl* a, const TControl* b) {
-        return (a->TabOrder < 0 ? INT_MAX : a->TabOrder) < (b->TabOrder < 0 ? INT_MAX : b->TabOrder);
-    });
-    return order;
+    return WindowOrder(container);
 }
 
 // The dialog manager moves the focus in z-order. Windows made in tab order already stand so (a new
