@@ -59,6 +59,12 @@ def application():
     return None
 
 
+def page_panel(main, index):
+    """The panel of the main window's page `index` (from 0), where that page's controls are."""
+    pane = find(main, "layered pane")
+    return pane[index] if pane is not None else None
+
+
 def top_windows(app):
     return [w for w in app if w is not None and w.getState().contains(pyatspi.STATE_VISIBLE)]
 
@@ -175,9 +181,9 @@ def run(s, good, bad, missing):
     x, y, width, height = extents(s.main)
     check((width, height) == (577, 209), f"the main window's client area is 577 x 209 (got {width} x {height})")
     check(s.count_label().name == "количество слов в словаре 0", "the counter starts at 0")
-    field = find(s.main, "spin button", "SpinEdit5")
+    field = find(page_panel(s.main, 0), "spin button", "пауза в показе милисек")
     check(field is not None and field.queryText().getText(0, -1) == "1000",
-          "a spin field is found by its name and reads its text, 1000")
+          "a spin field is found by its heading and reads its text, 1000")
     notice = find(s.main, "label", "обнаружено обновление")
     check(notice is not None and not notice.getState().contains(pyatspi.STATE_SHOWING),
           "the update notice is there but hidden")
@@ -198,7 +204,7 @@ def run(s, good, bad, missing):
     tabs[0].queryAction().doAction(0)
 
     # Typing into a spin field from the keyboard: letters refused, the arrows step the value read.
-    field = find(s.main, "spin button", "SpinEdit1")
+    field = find(page_panel(s.main, 0), "spin button", "с какого слово начать")
     wait_for("page 1 in front again", lambda: field.getState().contains(pyatspi.STATE_SHOWING))
     click(field)
     wait_for("the field to take the keyboard", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
