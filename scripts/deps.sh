@@ -13,6 +13,11 @@ declare -A GROUPS_=(
   # cannot run 32-bit programs), a virtual display.
   [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix fonts-wine xvfb xdotool imagemagick locales"
 )
+# The application icon, rendered from its SVG at build time (and packed into a .ico for Windows);
+# the packages and their checks.
+GROUPS_[qt]+=" librsvg2-bin"
+GROUPS_[windows]+=" librsvg2-bin icoutils"
+GROUPS_[package]="dpkg-dev desktop-file-utils icoutils"
 
 wanted=()
 for group in "$@"; do

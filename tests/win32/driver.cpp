@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -258,6 +259,107 @@ void CheckLayout(HWND main) {
     Check(focused, "and puts the focus on that page's first field");
 }
 
+// ---- Names of the fields for assistive tools
+
+// A field has no text of its own to be named by; the system names it by the label that stands
+// directly before it in the window order. Per page: each field's text with the label just before
+// it, and the tab stops in the order the Tab key walks them, which the labels must not disturb.
+struct PageOrder {
+    std::vector<std::pair<std::wstring, std::wstring>> fields;
+    std::vector<std::wstring> tabStops;
+};
+
+PageOrder ReadPageOrder(HWND page) {
+    PageOrder order;
+    for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindowLongPtrW(w, GWL_STYLE) & WS_TABSTOP) order.tabStops.push_back(TextOf(w));
+        if (ClassOf(w) != L"Edit") continue;
+        HWND before = GetWindow(w, GW_HWNDPREV);
+        order.fields.emplace_back(TextOf(w), before && ClassOf(before) == L"Static" ? TextOf(before) : L"(none)");
+    }
+    return order;
+}
+
+std::string Describe(const PageOrder& order) {
+    std::string out;
+    for (const auto& [field, label] : order.fields)
+        out += " [" + Utf8(label) + "] " + Utf8(field) + ";";
+    out += " tab:";
+    for (const auto& stop : order.tabStops)
+        out += " " + Utf8(stop) + ",";
+    return out;
+}
+
+void CheckFieldNames(HWND main) {
+    const PageOrder expected[] = {
+        {{{L"0", L"с какого слово начать"}, {L"1000", L"пауза в показе милисек "}},
+         {L"0", L"шрифт цвет", L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз", L"в право", L"старт",
+          L"1000"}},
+        {{{L"200", L"пауза в показе милисек "}, {L"25", L"размер шрифта"}},
+         {L"стирать предыдущие слова", L"старт", L"200", L"25"}},
+        {{{L"2000", L"пауза в показе милисек "}, {L"1", L"Сколько раз повторять слово"}, {L"0", L"с какого слово начать"}},
+         {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"1", L"0"}},
+    };
+    std::vector<PageOrder> seen;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == L"TolvikPage") seen.push_back(ReadPageOrder(child));
+    Check(seen.size() == 3, "three pages have their windows: " + std::to_string(seen.size()));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const PageOrder& want = expected[i];
+        // The page whose tab stops begin as this one's do.
+        const auto page = std::find_if(seen.begin(), seen.end(), [&](const PageOrder& p) {
+            return p.tabStops.size() > 1 && p.tabStops[1] == want.tabStops[1];
+        });
+        const std::string name = "page " + std::to_string(i + 1);
+        if (page == seen.end()) {
+            Check(false, name + " is found");
+            continue;
+        }
+        Check(page->fields == want.fields, name + ": each field comes right after its heading:" + Describe(*page));
+        Check(page->tabStops == want.tabStops, name + ": the tab stops keep their order");
+    }
+}
+
+// ---- The icon
+
+BOOL CALLBACK AddIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
+    reinterpret_cast<std::vector<LPWSTR>*>(list)->push_back(name);
+    return FALSE; // the first group is the one the shell shows
+}
+
+// tolvik.exe carries its icon at the sizes the shell shows, and its windows are given it.
+void CheckIcon(const std::wstring& exePath, HWND main) {
+    const HMODULE exe =
+        LoadLibraryExW(exePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    std::vector<LPWSTR> groups;
+    if (exe) EnumResourceNamesW(exe, RT_GROUP_ICON, AddIconGroup, reinterpret_cast<LONG_PTR>(&groups));
+    Check(!groups.empty() && groups[0] == MAKEINTRESOURCEW(1), "tolvik.exe's first icon is its own, resource 1");
+    if (!groups.empty()) {
+        const HRSRC found = FindResourceW(exe, groups[0], RT_GROUP_ICON);
+        auto* directory = static_cast<BYTE*>(LockResource(LoadResource(exe, found)));
+        for (const int size : {16, 32, 48, 256}) {
+            const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+            const HRSRC image = id ? FindResourceW(exe, MAKEINTRESOURCEW(id), RT_ICON) : nullptr;
+            const HICON icon = image ? CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(exe, image))),
+                                                                SizeofResource(exe, image), TRUE, 0x00030000,
+                                                                size, size, LR_DEFAULTCOLOR)
+                                     : nullptr;
+            ICONINFO info{};
+            BITMAP bitmap{};
+            if (icon && GetIconInfo(icon, &info)) {
+                GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+                DeleteObject(info.hbmColor);
+                DeleteObject(info.hbmMask);
+            }
+            if (icon) DestroyIcon(icon);
+            Check(bitmap.bmWidth == size, "the icon has an image of " + std::to_string(size) + " pixels: " +
+                                              std::to_string(bitmap.bmWidth));
+        }
+    }
+    if (exe) FreeLibrary(exe);
+    Check(GetClassLongPtrW(main, GCLP_HICON) != 0, "the main window has an icon");
+}
+
 void Key(HWND window, WPARAM key) {
     PostMessageW(window, WM_KEYDOWN, key, 0);
     PostMessageW(window, WM_KEYUP, key, 0);
@@ -337,6 +439,8 @@ int Drive() {
     if (main) {
         CheckKeyboard(main, process.dwProcessId);
         CheckLayout(main);
+        CheckFieldNames(main);
+        CheckIcon(ExeFolder() + L"tolvik.exe", main);
         CheckSpinField(main);
         HWND button = ChildWithText(main, L"Выбрать словарь");
         HWND count = ChildWithText(main, L"количество слов в словаре");

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -88,6 +89,14 @@ void LoadQtTranslations() {
         delete translator;
 }
 
+// The program's icon on every window, built in at the sizes the desktop asks for.
+void SetWindowIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tolvik-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
 // A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
 QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
     if (auto* form = dynamic_cast<qt::FormWindow*>(object))
@@ -107,6 +116,7 @@ void Initialize() {
     if (State().timers) return; // a second start-up in the same process (tests)
     AddWindowFont();
     LoadQtTranslations();
+    SetWindowIcon();
     QAccessible::installFactory(FormAccessible);
     State().timers = std::make_unique<TimerHost>();
 }

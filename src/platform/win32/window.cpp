@@ -594,6 +594,12 @@ bool NextPage(HWND root, int direction) {
 
 } // namespace
 
+// The program's own icon (resource 1), or the system's application icon for a program without one.
+HICON ProgramIcon() {
+    if (const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))) return icon;
+    return LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+}
+
 void RegisterClasses() {
     static bool registered = false;
     if (registered) return;
@@ -606,7 +612,7 @@ void RegisterClasses() {
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = ContainerProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));     // IDI_APPLICATION
+        windowClass.hIcon = ProgramIcon();
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
         windowClass.lpszClassName = name;
         RegisterClassExW(&windowClass);
