@@ -322,24 +322,27 @@ void CheckFieldNames(HWND main) {
 
 // ---- The icon
 
+const LPCWSTR kIconType = MAKEINTRESOURCEW(3), kIconGroupType = MAKEINTRESOURCEW(14); // RT_ICON, RT_GROUP_ICON
+
 BOOL CALLBACK AddIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
     reinterpret_cast<std::vector<LPWSTR>*>(list)->push_back(name);
     return FALSE; // the first group is the one the shell shows
 }
 
-// tolvik.exe carries its icon at the sizes the shell shows, and its windows are given it.
-void CheckIcon(const std::wstring& exePath, HWND main) {
+// tolvik.exe carries its icon at the sizes the shell shows (its windows' icon is tested in-process:
+// another process's window class is out of the driver's reach).
+void CheckIcon(const std::wstring& exePath) {
     const HMODULE exe =
         LoadLibraryExW(exePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     std::vector<LPWSTR> groups;
-    if (exe) EnumResourceNamesW(exe, RT_GROUP_ICON, AddIconGroup, reinterpret_cast<LONG_PTR>(&groups));
+    if (exe) EnumResourceNamesW(exe, kIconGroupType, AddIconGroup, reinterpret_cast<LONG_PTR>(&groups));
     Check(!groups.empty() && groups[0] == MAKEINTRESOURCEW(1), "tolvik.exe's first icon is its own, resource 1");
     if (!groups.empty()) {
-        const HRSRC found = FindResourceW(exe, groups[0], RT_GROUP_ICON);
+        const HRSRC found = FindResourceW(exe, groups[0], kIconGroupType);
         auto* directory = static_cast<BYTE*>(LockResource(LoadResource(exe, found)));
         for (const int size : {16, 32, 48, 256}) {
             const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
-            const HRSRC image = id ? FindResourceW(exe, MAKEINTRESOURCEW(id), RT_ICON) : nullptr;
+            const HRSRC image = id ? FindResourceW(exe, MAKEINTRESOURCEW(id), kIconType) : nullptr;
             const HICON icon = image ? CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(exe, image))),
                                                                 SizeofResource(exe, image), TRUE, 0x00030000,
                                                                 size, size, LR_DEFAULTCOLOR)
@@ -357,7 +360,6 @@ void CheckIcon(const std::wstring& exePath, HWND main) {
         }
     }
     if (exe) FreeLibrary(exe);
-    Check(GetClassLongPtrW(main, GCLP_HICON) != 0, "the main window has an icon");
 }
 
 void Key(HWND window, WPARAM key) {
@@ -440,7 +442,7 @@ int Drive() {
         CheckKeyboard(main, process.dwProcessId);
         CheckLayout(main);
         CheckFieldNames(main);
-        CheckIcon(ExeFolder() + L"tolvik.exe", main);
+        CheckIcon(ExeFolder() + L"tolvik.exe");
         CheckSpinField(main);
         HWND button = ChildWithText(main, L"Выбрать словарь");
         HWND count = ChildWithText(main, L"количество слов в словаре");
