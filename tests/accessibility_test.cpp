@@ -16,16 +16,11 @@ TEST_F(AccessibilityTest, EveryFieldIsNamedByItsHeading) {
         const TControl* field;
         const char* name;
     } table[] = {
-        {&f.SpinEdit1, "с какого слово начать"},
-        {&f.SpinEdit5, "пауза в показе милисек"},
-        {&f.SpinEdit6, "пауза в показе милисек"},
-        {&f.SpinEdit7, "размер шрифта"},
-        {&f.SpinEdit4, "пауза в показе милисек"},
-        {&f.SpinEdit2, "Сколько раз повторять слово"},
-        {&f.SpinEdit3, "с какого слово начать"},
-        {&f.CheckBox2, "стирать предыдущие слова"},
-        {&f.CheckBox3, "читать слова на английском"},
-        {&f.Button7, "Выбрать словарь"},
+        {&f.SpinEdit1, "с какого слово начать"},      {&f.SpinEdit5, "пауза в показе милисек"},
+        {&f.SpinEdit6, "пауза в показе милисек"},     {&f.SpinEdit7, "размер шрифта"},
+        {&f.SpinEdit4, "пауза в показе милисек"},     {&f.SpinEdit2, "Сколько раз повторять слово"},
+        {&f.SpinEdit3, "с какого слово начать"},      {&f.CheckBox2, "стирать предыдущие слова"},
+        {&f.CheckBox3, "читать слова на английском"}, {&f.Button7, "Выбрать словарь"},
     };
     for (const auto& row : table)
         EXPECT_EQ(AccessibleName(*row.field), row.name) << row.field->Name;

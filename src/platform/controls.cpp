@@ -129,7 +129,8 @@ namespace {
 const TLabel* LabelFor(const TControl& control) {
     if (!control.Parent()) return nullptr;
     for (const TControl* sibling : control.Parent()->Controls())
-        if (sibling->Kind == ControlKind::Label && static_cast<const TLabel*>(sibling)->FocusControl == &control)
+        if (sibling->Kind == ControlKind::Label &&
+            static_cast<const TLabel*>(sibling)->FocusControl == &control)
             return static_cast<const TLabel*>(sibling);
     return nullptr;
 }

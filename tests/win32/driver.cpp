@@ -275,7 +275,8 @@ PageOrder ReadPageOrder(HWND page) {
         if (GetWindowLongPtrW(w, GWL_STYLE) & WS_TABSTOP) order.tabStops.push_back(TextOf(w));
         if (ClassOf(w) != L"Edit") continue;
         HWND before = GetWindow(w, GW_HWNDPREV);
-        order.fields.emplace_back(TextOf(w), before && ClassOf(before) == L"Static" ? TextOf(before) : L"(none)");
+        order.fields.emplace_back(TextOf(w),
+                                  before && ClassOf(before) == L"Static" ? TextOf(before) : L"(none)");
     }
     return order;
 }
@@ -297,7 +298,9 @@ void CheckFieldNames(HWND main) {
           L"1000"}},
         {{{L"200", L"пауза в показе милисек "}, {L"25", L"размер шрифта"}},
          {L"стирать предыдущие слова", L"старт", L"200", L"25"}},
-        {{{L"2000", L"пауза в показе милисек "}, {L"1", L"Сколько раз повторять слово"}, {L"0", L"с какого слово начать"}},
+        {{{L"2000", L"пауза в показе милисек "},
+          {L"1", L"Сколько раз повторять слово"},
+          {L"0", L"с какого слово начать"}},
          {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"1", L"0"}},
     };
     std::vector<PageOrder> seen;
@@ -315,14 +318,16 @@ void CheckFieldNames(HWND main) {
             Check(false, name + " is found");
             continue;
         }
-        Check(page->fields == want.fields, name + ": each field comes right after its heading:" + Describe(*page));
+        Check(page->fields == want.fields,
+              name + ": each field comes right after its heading:" + Describe(*page));
         Check(page->tabStops == want.tabStops, name + ": the tab stops keep their order");
     }
 }
 
 // ---- The icon
 
-const LPCWSTR kIconType = MAKEINTRESOURCEW(3), kIconGroupType = MAKEINTRESOURCEW(14); // RT_ICON, RT_GROUP_ICON
+const LPCWSTR kIconType = MAKEINTRESOURCEW(3),
+              kIconGroupType = MAKEINTRESOURCEW(14); // RT_ICON, RT_GROUP_ICON
 
 BOOL CALLBACK AddIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
     reinterpret_cast<std::vector<LPWSTR>*>(list)->push_back(name);
@@ -336,17 +341,19 @@ void CheckIcon(const std::wstring& exePath) {
         LoadLibraryExW(exePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     std::vector<LPWSTR> groups;
     if (exe) EnumResourceNamesW(exe, kIconGroupType, AddIconGroup, reinterpret_cast<LONG_PTR>(&groups));
-    Check(!groups.empty() && groups[0] == MAKEINTRESOURCEW(1), "tolvik.exe's first icon is its own, resource 1");
+    Check(!groups.empty() && groups[0] == MAKEINTRESOURCEW(1),
+          "tolvik.exe's first icon is its own, resource 1");
     if (!groups.empty()) {
         const HRSRC found = FindResourceW(exe, groups[0], kIconGroupType);
         auto* directory = static_cast<BYTE*>(LockResource(LoadResource(exe, found)));
         for (const int size : {16, 32, 48, 256}) {
             const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
             const HRSRC image = id ? FindResourceW(exe, MAKEINTRESOURCEW(id), kIconType) : nullptr;
-            const HICON icon = image ? CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(exe, image))),
-                                                                SizeofResource(exe, image), TRUE, 0x00030000,
-                                                                size, size, LR_DEFAULTCOLOR)
-                                     : nullptr;
+            const HICON icon =
+                image ? CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(exe, image))),
+                                                 SizeofResource(exe, image), TRUE, 0x00030000, size, size,
+                                                 LR_DEFAULTCOLOR)
+                      : nullptr;
             ICONINFO info{};
             BITMAP bitmap{};
             if (icon && GetIconInfo(icon, &info)) {
@@ -355,8 +362,8 @@ void CheckIcon(const std::wstring& exePath) {
                 DeleteObject(info.hbmMask);
             }
             if (icon) DestroyIcon(icon);
-            Check(bitmap.bmWidth == size, "the icon has an image of " + std::to_string(size) + " pixels: " +
-                                              std::to_string(bitmap.bmWidth));
+            Check(bitmap.bmWidth == size, "the icon has an image of " + std::to_string(size) +
+                                              " pixels: " + std::to_string(bitmap.bmWidth));
         }
     }
     if (exe) FreeLibrary(exe);

@@ -482,9 +482,7 @@ void ChangeVisible(TControl& control) {
 // A container's children with their tab stops first, in TabOrder, then the others as they stand;
 // a label stands directly before the field it names, which is where the system looks for the name
 // of a field that has none of its own.
-std::vector<TControl*> InTabOrder(const TWinControl& container) {
-    return WindowOrder(container);
-}
+std::vector<TControl*> InTabOrder(const TWinControl& container) { return WindowOrder(container); }
 
 // The dialog manager moves the focus in z-order. Windows made in tab order already stand so (a new
 // child window goes below its siblings); the others are moved.
