@@ -46,6 +46,8 @@ TForm3::TForm3() : TForm("Form3") {
     Color = clBtnFace;
     BorderStyle = TBorderStyle::bsSizeable;
     ParentIsDesktop = true;
+    // Shown maximised; this is the size the user gets on restoring it.
+    SetClientSize(640, 480);
     Timer1.SetEnabled(false);
     Timer1.SetInterval(50);
     OnCreate = [this] { FormCreate(); };

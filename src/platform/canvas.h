@@ -23,7 +23,7 @@ struct TLogFont {
     int ClipPrecision = 0;
     int Quality = 0;
     int PitchAndFamily = 0;
-    std::string FaceName; // empty: the mapper picks a face of the family
+    std::string FaceName{}; // empty: the mapper picks a face of the family
 
     bool operator==(const TLogFont&) const = default;
 };

@@ -27,6 +27,7 @@ class CanvasLayer : public QWidget {
         window->installEventFilter(this);
         Clear();
         raise();
+        show(); // made after its window may have been shown
     }
 
     QPixmap Picture;
