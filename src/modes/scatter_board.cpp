@@ -106,5 +106,5 @@ void TForm3::Timer1Timer() {
     const TSize outer = OuterSize(*this);
     const std::int32_t y = rtl::Random(Wrap32(std::int64_t{outer.cy} - 100));
     const std::int32_t x = rtl::Random(Wrap32(std::int64_t{outer.cx} - reserved));
-    canvas.TextOut(x, y, line);
+    canvas.TextAt(x, y, line);
 }

@@ -30,7 +30,7 @@ void TCanvas::FillWhite() {
     if (handle_) native::FillCanvasWhite(handle_);
 }
 
-void TCanvas::TextOut(int x, int y, std::string_view text) {
+void TCanvas::TextAt(int x, int y, std::string_view text) {
     if (handle_) native::CanvasTextOut(handle_, x, y, text);
 }
 

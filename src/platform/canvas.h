@@ -64,7 +64,7 @@ class TCanvas {
     // The whole client area white.
     void FillWhite();
     // The point is the top left of the text, about which an escapement turns it.
-    void TextOut(int x, int y, std::string_view text);
+    void TextAt(int x, int y, std::string_view text);
 
   private:
     void* handle_;

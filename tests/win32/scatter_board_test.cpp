@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -27,7 +28,7 @@ void RunMessagesFor(DWORD ms) {
     const DWORD start = GetTickCount();
     do {
         Application.ProcessMessages();
-        Sleep(1);
+        ::Sleep(1);
     } while (GetTickCount() - start < ms);
 }
 
@@ -126,7 +127,7 @@ TEST_F(Win32ModeTwo, TextTurnsCounterClockwiseAboutItsTopLeft) {
                                                      .PitchAndFamily = FF_MODERN});
         canvas.SetBkMode(TBkMode::Transparent);
         canvas.SetTextColor(ink);
-        canvas.TextOut(200, 300, "WWWWWWWW");
+        canvas.TextAt(200, 300, "WWWWWWWW");
     }
     // The line climbs to the right of its point and leaves the background around it.
     int inked = 0, top = INT_MAX;
@@ -169,6 +170,7 @@ TEST_F(Win32ModeTwo, EveryFontATickMakesIsReleased) {
             Form3->Timer1Timer();
         Application.ProcessMessages();
     }
+    std::printf("GDI objects %d before, %d after %d ticks\n", start, GdiObjects(), ticks);
     EXPECT_LE(GdiObjects() - start, 2) << "after " << ticks << " ticks";
 }
 

@@ -68,7 +68,7 @@ class QtModeTwo : public ::testing::Test {
             const auto selected = canvas.SelectFont(font);
             canvas.SetBkMode(TBkMode::Transparent);
             canvas.SetTextColor(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16);
-            canvas.TextOut(x, y, text);
+            canvas.TextAt(x, y, text);
         }
         return InkOf(Picture(*Form3), colour);
     }
