@@ -170,7 +170,9 @@ TEST_F(Win32ModeTwo, EveryFontATickMakesIsReleased) {
             Form3->Timer1Timer();
         Application.ProcessMessages();
     }
-    std::printf("GDI objects %d before, %d after %d ticks\n", start, GdiObjects(), ticks);
+    std::printf("GDI objects %d before, %d after %d ticks (%s)\n", start, GdiObjects(), ticks,
+                GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) ? "the system's count"
+                                                                    : "handle slots probed");
     EXPECT_LE(GdiObjects() - start, 2) << "after " << ticks << " ticks";
 }
 
