@@ -17,6 +17,11 @@ fi
 wine_session_start
 
 ctest --preset "$WINDOWS_PRESET"
+# The driver saved the screen with the scatter board on it as a BMP.
+if [[ -f "$WINDOWS_BUILD/screenshots/board.bmp" ]]; then
+  convert "$WINDOWS_BUILD/screenshots/board.bmp" "$WINDOWS_BUILD/screenshots/board.png"
+  echo "Saved $WINDOWS_BUILD/screenshots/board.png"
+fi
 
 echo "Screenshot of the main window"
 wine "$WINDOWS_BUILD/tolvik.exe" &

@@ -1,11 +1,110 @@
 #include "modes/scatter_board.h"
 
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "rtl/encoding.h"
+#include "rtl/random.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
+
+#include <cstdint>
+#include <string>
 
 TForm3* Form3 = nullptr;
 
+namespace {
+
+// Sums and products of window sizes wrap around in 32 bits, as the window arithmetic does.
+std::int32_t Wrap32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// The heavy, wide fixed-pitch font of a tick, tilted by the tick's first draw.
+TLogFont ScatterFont(std::int32_t size) {
+    return TLogFont{
+        .Height = size,
+        .Width = size,
+        .Escapement = 400 - rtl::Random(800),
+        .Orientation = 0,
+        .Weight = 750,
+        .Italic = false,
+        .Underline = false,
+        .StrikeOut = false,
+        .CharSet = DEFAULT_CHARSET,
+        .OutPrecision = OUT_TT_PRECIS,
+        .ClipPrecision = 0,
+        .Quality = DRAFT_QUALITY,
+        .PitchAndFamily = FF_MODERN,
+        .FaceName = "",
+    };
+}
+
+} // namespace
+
 TForm3::TForm3() : TForm("Form3") {
+    SetCaption("");
+    Color = clBtnFace;
+    BorderStyle = TBorderStyle::bsSizeable;
+    ParentIsDesktop = true;
+    // Shown maximised; this is the size the user gets on restoring it.
+    SetClientSize(640, 480);
+    Timer1.SetEnabled(false);
+    Timer1.SetInterval(50);
     OnCreate = [this] { FormCreate(); };
+    OnClose = [this] { FormClose(); };
+    Timer1.OnTimer = [this] { Timer1Timer(); };
 }
 
 void TForm3::FormCreate() { ScatterIndex = 0; }
+
+void TForm3::FormClose() {
+    Timer1.SetEnabled(false);
+    Form1->SetWindowState(TWindowState::wsNormal);
+}
+
+void TForm1::Button3Click() {
+    if (WordList->Count() == 0) {
+        ShowMessage("выберите словарь");
+        return;
+    }
+    SetWindowState(TWindowState::wsMinimized);
+    Form3->SetWindowState(TWindowState::wsMaximized);
+    Form3->Show();
+    Form3->Timer1.SetEnabled(true);
+
+    // A pause of 0 or less, read by an earlier tick, left the timer without ticks for good; a
+    // positive pause now brings them back.
+    const std::uint32_t interval = Form3->Timer1.Interval();
+    const std::int32_t pause = SpinEdit6.Value();
+    if ((interval == 0 || interval > INT32_MAX) && pause > 0)
+        Form3->Timer1.SetInterval(static_cast<std::uint32_t>(pause));
+}
+
+void TForm3::Timer1Timer() {
+    TCanvas canvas(*this);
+    // The wipe comes first, even for a hidden board.
+    if (Form1->CheckBox2.Checked()) canvas.FillWhite();
+    if (!Visible()) return;
+
+    Timer1.SetInterval(static_cast<std::uint32_t>(Form1->SpinEdit6.Value()));
+    ++ScatterIndex;
+
+    const std::int32_t size = Form1->SpinEdit7.Value();
+    const auto font = canvas.SelectFont(ScatterFont(size));
+    canvas.SetBkMode(TBkMode::Transparent);
+    const std::int32_t red = rtl::Random(255);
+    const std::int32_t green = rtl::Random(255);
+    const std::int32_t blue = rtl::Random(255);
+    canvas.SetTextColor(static_cast<TColor>(red | (green << 8) | (blue << 16)));
+
+    // A shorter dictionary loaded meanwhile leaves the cursor beyond its end: start it over.
+    if (ScatterIndex >= WordList->Count()) ScatterIndex = 0;
+    const std::string line = (*WordList)[ScatterIndex];
+    Form1->Label18.SetCaption(std::to_string(ScatterIndex));
+
+    const std::int32_t reserved = Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
+    const TSize outer = OuterSize(*this);
+    const std::int32_t y = rtl::Random(Wrap32(std::int64_t{outer.cy} - 100));
+    const std::int32_t x = rtl::Random(Wrap32(std::int64_t{outer.cx} - reserved));
+    canvas.TextAt(x, y, line);
+}

@@ -181,10 +181,13 @@ class TForm : public TWinControl {
     TColor Color = clBtnFace;
     TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
     bool StayOnTop = false;
+    bool ParentIsDesktop = false; // a top-level window of its own, with its own task-bar entry
     TPosition Position = TPosition::poDefault;
 
     TWindowState WindowState() const { return state_; }
     void SetWindowState(TWindowState state);
+    // Front end event: the user minimised, maximised or restored the window.
+    void UserChangedState(TWindowState state) { state_ = state; }
 
     // Showing runs OnShow first when the window was hidden, and brings it to the front.
     void Show();

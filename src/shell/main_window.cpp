@@ -104,6 +104,7 @@ TForm1::TForm1() : TForm("Form1") {
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     Button7.OnClick = [this] { Button7Click(); };
+    Button3.OnClick = [this] { Button3Click(); };
 }
 
 void TForm1::FormCreate() {

@@ -70,6 +70,8 @@ class TForm1 : public TForm {
     void FormCreate();
     void FormClose();
     void Button7Click();
+    // Mode two (scatter_board.cpp)
+    void Button3Click();
 };
 
 extern TForm1* Form1;

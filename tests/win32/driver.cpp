@@ -424,6 +424,137 @@ void TabToChooseButton(HWND main) {
     Check(reached, "ten Tab keys lead to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
 }
 
+// ---- Mode two: the scatter board
+
+struct ProcessWindow {
+    DWORD processId;
+    HWND skip;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBoard(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<ProcessWindow*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search.processId && window != search.skip && IsWindowVisible(window) &&
+        ClassOf(window) == L"TolvikForm") {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The program's visible window other than the main window.
+HWND FindBoard(DWORD processId, HWND main) {
+    ProcessWindow search{processId, main, nullptr};
+    EnumWindows(MatchBoard, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The line number beside "слово номер" on the page in front.
+HWND LineNumberLabel(HWND main) {
+    for (HWND child : Children(main)) {
+        const std::wstring text = TextOf(child);
+        if (IsWindowVisible(child) && ClassOf(child) == L"Static" && !text.empty() &&
+            text.find_first_not_of(L"0123456789") == std::wstring::npos)
+            return child;
+    }
+    return nullptr;
+}
+
+// The different colours on a grid of points over the window's client area.
+std::size_t ColoursOn(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC dc = GetDC(window);
+    std::vector<COLORREF> seen;
+    for (int y = 0; y < client.bottom; y += 2)
+        for (int x = 0; x < client.right; x += 2) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
+        }
+    ReleaseDC(window, dc);
+    return seen.size();
+}
+
+// The whole screen as a 24-bit BMP file.
+void SaveScreen(const std::wstring& path) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    std::string pixels(static_cast<std::size_t>(stride) * static_cast<DWORD>(height), '\0');
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42; // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    WriteFileBytes(path, std::string(reinterpret_cast<const char*>(&file), sizeof file) +
+                             std::string(reinterpret_cast<const char*>(&info), sizeof info) + pixels);
+}
+
+// "старт" on page two: the main window goes down, the board comes up maximised and lines appear on
+// it; closing the board brings the main window back and stops the lines.
+void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
+    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    ChooseInDialog(processId, dictionary);
+    HWND count = ChildWithText(main, L"кооличество слов в словаре");
+    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
+          "the dictionary is loaded again");
+    HWND tabs = nullptr;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+    if (!tabs) return;
+    for (int i = 0; i < 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != 1; ++i) {
+        Key(tabs, VK_RIGHT);
+        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != 0; });
+    }
+    Check(WaitFor([&] { return ShowsText(main, L"стирать предыдущие слова"); }), "page two is in front");
+    HWND start = nullptr;
+    for (HWND child : Children(main))
+        if (IsWindowVisible(child) && TextOf(child) == L"старт") start = child;
+    HWND number = LineNumberLabel(main);
+    Check(start && number, "page two has its start button and line number");
+    if (!start || !number) return;
+
+    PostMessageW(start, BM_CLICK, 0, 0);
+    HWND board = nullptr;
+    Check(WaitFor([&] { return (board = FindBoard(processId, main)) != nullptr; }), "the board comes up");
+    if (!board) return;
+    Check(WaitFor([&] { return IsIconic(main) != FALSE; }), "the main window is minimised");
+    Check(IsZoomed(board) && GetForegroundWindow() == board, "the board is maximised and in front");
+    Check(GetWindow(board, GW_OWNER) == nullptr, "the board is a window of its own");
+    CheckEqual(TextOf(board), L"", "the board has no title");
+
+    Check(WaitFor([&] { return TextOf(number) == L"2"; }), "the ticks number the lines painted");
+    Sleep(1500); // some more lines at the 200 ms pause
+    const std::size_t colours = ColoursOn(board);
+    Check(colours >= 4, "lines in several colours on the board: " + std::to_string(colours) + " colours");
+    CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
+    SaveScreen(ExeFolder() + L"screenshots\\board.bmp");
+
+    PostMessageW(board, WM_CLOSE, 0, 0);
+    Check(WaitFor([&] { return !IsWindowVisible(board); }), "closing the board hides it");
+    Check(WaitFor([&] { return !IsIconic(main); }), "and brings back the main window");
+    const std::wstring last = TextOf(number);
+    Sleep(1000);
+    CheckEqual(TextOf(number), last, "no line is painted after the board closed");
+}
+
 int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
@@ -480,6 +611,8 @@ int Drive() {
               "the error box tells the open error: \"" + Utf8(error.text) + "\"");
         CheckEqual(error.caption, L"tolvik", "the error box's caption is the application title");
         Check(error.icon, "the error box shows the stop icon");
+
+        CheckModeTwo(main, process.dwProcessId, good);
 
         PostMessageW(main, WM_CLOSE, 0, 0);
     }

@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include "platform/headless/canvas.h"
+
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/native.h"
@@ -83,7 +85,10 @@ void HandleWaiting() {
 
 } // namespace
 
-void Reset() { S() = State(); }
+void Reset() {
+    S() = State();
+    ResetCanvas();
+}
 
 std::uint64_t Now() { return S().now; }
 

@@ -82,6 +82,16 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     form_.Close();
 }
 
+void FormWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates state = windowState();
+        form_.UserChangedState(state & Qt::WindowMinimized   ? TWindowState::wsMinimized
+                               : state & Qt::WindowMaximized ? TWindowState::wsMaximized
+                                                             : TWindowState::wsNormal);
+    }
+    QWidget::changeEvent(event);
+}
+
 // ---- LabelWidget
 
 namespace {

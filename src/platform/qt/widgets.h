@@ -38,6 +38,8 @@ class FormWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The user's minimising, maximising and restoring reach the portable state.
+    void changeEvent(QEvent* event) override;
 
   private:
     TForm& form_;

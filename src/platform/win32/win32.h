@@ -13,6 +13,8 @@ namespace platform::win32 {
 void RegisterClasses();
 // Hands a message to the dialog manager of the program's window it is for; true when handled there.
 bool DialogMessage(MSG& msg);
+// The control's window, or null while it is not made yet.
+HWND WindowHandle(const TControl& control);
 
 // Runs the body of a window procedure: no C++ exception may unwind into the system's code, so an
 // error that escapes is shown in the error box here.

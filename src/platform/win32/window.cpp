@@ -200,6 +200,8 @@ void CreateWindowOf(TControl& control) {
         x = y = CW_USEDEFAULT; // the system places a new window
         width = size.cx;
         height = size.cy;
+        // A window of its own beside the main window, with its own task-bar entry.
+        if (static_cast<TForm&>(control).ParentIsDesktop) parent = GetDesktopWindow();
     } else {
         static int nextId = kFirstControlId;
         parent = WindowOf(*control.Parent());
@@ -339,6 +341,13 @@ LRESULT HandleContainer(TControl& self, HWND window, UINT message, WPARAM wParam
         return 0;
     case WM_ACTIVATE:
         if (self.Kind == ControlKind::Form) return Activate(*NativeOf(self), window, wParam, lParam);
+        break;
+    case WM_SIZE:
+        // The user's minimising, maximising and restoring; a window being made is not shown yet.
+        if (self.Kind == ControlKind::Form && IsWindowVisible(window) && wParam <= SIZE_MAXIMIZED)
+            static_cast<TForm&>(self).UserChangedState(wParam == SIZE_MINIMIZED   ? TWindowState::wsMinimized
+                                                       : wParam == SIZE_MAXIMIZED ? TWindowState::wsMaximized
+                                                                                  : TWindowState::wsNormal);
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -616,6 +625,8 @@ void RegisterClasses() {
         RegisterClassExW(&windowClass);
     }
 }
+
+HWND WindowHandle(const TControl& control) { return WindowOf(control); }
 
 bool DialogMessage(MSG& msg) {
     const HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;

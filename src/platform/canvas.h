@@ -1,0 +1,89 @@
+#pragma once
+// Drawing straight onto a window's client area, outside its own repainting: nothing drawn here is
+// kept by the window, so its next repaint shows its plain background again.
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A logical font as the system's font mapper takes it; every field is passed on as it is.
+struct TLogFont {
+    std::int32_t Height = 0;     // cell height in pixels; 0 and below are left to the font system
+    std::int32_t Width = 0;      // average character width in pixels
+    std::int32_t Escapement = 0; // tenths of a degree, counter-clockwise
+    std::int32_t Orientation = 0;
+    std::int32_t Weight = 0; // 400 normal, 700 bold
+    bool Italic = false, Underline = false, StrikeOut = false;
+    int CharSet = DEFAULT_CHARSET;
+    int OutPrecision = 0;
+    int ClipPrecision = 0;
+    int Quality = 0;
+    int PitchAndFamily = 0;
+    std::string FaceName{}; // empty: the mapper picks a face of the family
+
+    bool operator==(const TLogFont&) const = default;
+};
+
+constexpr int OUT_TT_PRECIS = 4;
+constexpr int DRAFT_QUALITY = 1;
+constexpr int FF_MODERN = 0x30;
+
+enum class TBkMode { Transparent = 1, Opaque = 2 };
+
+// The window's drawing context for one handler. A window that has no native window yet draws
+// nothing.
+class TCanvas {
+  public:
+    explicit TCanvas(TForm& form);
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    ~TCanvas();
+
+    // A font made from a description and selected for as long as this object lives; then the font
+    // that was selected before comes back and this one is deleted.
+    class SelectedFont {
+      public:
+        SelectedFont(const SelectedFont&) = delete;
+        SelectedFont& operator=(const SelectedFont&) = delete;
+        ~SelectedFont();
+
+      private:
+        friend class TCanvas;
+        SelectedFont(void* canvas, void* font) : canvas_(canvas), font_(font) {}
+        void* canvas_;
+        void* font_;
+    };
+    [[nodiscard]] SelectedFont SelectFont(const TLogFont& font);
+
+    void SetBkMode(TBkMode mode);
+    void SetTextColor(TColor color);
+    // The whole client area white.
+    void FillWhite();
+    // The point is the top left of the text, about which an escapement turns it.
+    void TextAt(int x, int y, std::string_view text);
+
+  private:
+    void* handle_;
+};
+
+// The window's whole size, frame included.
+TSize OuterSize(const TForm& form);
+
+} // namespace platform
+
+// What a front end provides for the canvas.
+namespace platform::native {
+void* OpenCanvas(TForm& form); // null when the form has no native window
+void CloseCanvas(void* canvas);
+void* SelectCanvasFont(void* canvas, const TLogFont& font);
+void ReleaseCanvasFont(void* canvas, void* font);
+void SetCanvasBkMode(void* canvas, TBkMode mode);
+void SetCanvasTextColor(void* canvas, TColor color);
+void FillCanvasWhite(void* canvas);
+void CanvasTextOut(void* canvas, int x, int y, std::string_view text);
+TSize FormOuterSize(const TForm& form);
+} // namespace platform::native

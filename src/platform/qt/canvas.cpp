@@ -1,0 +1,186 @@
+// The canvas on Qt: a transparent layer over the window's client area holds what was drawn, as the
+// screen holds it on Windows, until the window is resized, minimised, restored or hidden, where
+// Windows would repaint the plain background.
+#include "platform/canvas.h"
+#include "platform/qt/widgets.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform::qt {
+namespace {
+
+class CanvasLayer : public QWidget {
+  public:
+    explicit CanvasLayer(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("CanvasLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        window->installEventFilter(this);
+        Clear();
+        raise();
+        show(); // made after its window may have been shown
+    }
+
+    QPixmap Picture;
+
+    bool Showing() const { return parentWidget()->isVisible() && !parentWidget()->isMinimized(); }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.drawPixmap(event->rect(), Picture, event->rect());
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+            Clear();
+            break;
+        default:
+            break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+  private:
+    void Clear() {
+        setGeometry(parentWidget()->rect());
+        Picture = QPixmap(parentWidget()->size());
+        Picture.fill(Qt::transparent);
+        update();
+    }
+};
+
+// The selected font and its escapement, the text colour and the background mode: the drawing
+// context's state for one handler.
+struct Canvas {
+    CanvasLayer* layer;
+    QFont font;
+    int escapement = 0;
+    QColor textColor = Qt::black;
+    TBkMode mode = TBkMode::Opaque;
+};
+
+struct FontSelection {
+    QFont previous;
+    int previousEscapement;
+};
+
+CanvasLayer& LayerOf(QWidget& window) {
+    if (auto* layer = window.findChild<CanvasLayer*>(QString(), Qt::FindDirectChildrenOnly)) return *layer;
+    return *new CanvasLayer(&window);
+}
+
+// The logical font's nearest Qt font: the cell height as the pixel size, the average width by
+// stretching, and no antialiasing for draft quality.
+QFont FontFrom(const TLogFont& description) {
+    QFont font;
+    const bool modern = (description.PitchAndFamily & 0xF0) == FF_MODERN;
+    if (!description.FaceName.empty())
+        font.setFamily(ToQString(description.FaceName));
+    else if (modern)
+        font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(modern ? QFont::TypeWriter : QFont::AnyStyle,
+                      description.Quality == DRAFT_QUALITY ? QFont::NoAntialias : QFont::PreferDefault);
+    font.setFixedPitch(modern);
+    // 0 leaves the size to the font system; a negative height is the character height.
+    if (description.Height != 0) font.setPixelSize(std::max(1, std::abs(description.Height)));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(description.Weight == 0 ? 400 : description.Weight, 1, 1000)));
+    font.setItalic(description.Italic);
+    font.setUnderline(description.Underline);
+    font.setStrikeOut(description.StrikeOut);
+    if (description.Width != 0) {
+        const int natural = QFontMetrics(font).averageCharWidth();
+        if (natural > 0) {
+            const double stretch = 100.0 * std::abs(static_cast<double>(description.Width)) / natural;
+            font.setStretch(static_cast<int>(std::clamp(std::lround(stretch), 1L, 4000L)));
+        }
+    }
+    return font;
+}
+
+} // namespace
+} // namespace platform::qt
+
+namespace platform::native {
+
+using namespace platform::qt;
+
+void* OpenCanvas(TForm& form) {
+    auto* window = static_cast<QWidget*>(form.Handle);
+    if (!window) return nullptr;
+    return new Canvas{&LayerOf(*window), QFont(), 0, Qt::black, TBkMode::Opaque};
+}
+
+void CloseCanvas(void* canvas) { delete static_cast<Canvas*>(canvas); }
+
+void* SelectCanvasFont(void* canvas, const TLogFont& font) {
+    auto& c = *static_cast<Canvas*>(canvas);
+    auto* selection = new FontSelection{c.font, c.escapement};
+    c.font = FontFrom(font);
+    c.escapement = font.Escapement;
+    return selection;
+}
+
+void ReleaseCanvasFont(void* canvas, void* font) {
+    auto* selection = static_cast<FontSelection*>(font);
+    static_cast<Canvas*>(canvas)->font = selection->previous;
+    static_cast<Canvas*>(canvas)->escapement = selection->previousEscapement;
+    delete selection;
+}
+
+void SetCanvasBkMode(void* canvas, TBkMode mode) { static_cast<Canvas*>(canvas)->mode = mode; }
+
+void SetCanvasTextColor(void* canvas, TColor color) {
+    static_cast<Canvas*>(canvas)->textColor = ToQColor(color);
+}
+
+void FillCanvasWhite(void* canvas) {
+    CanvasLayer& layer = *static_cast<Canvas*>(canvas)->layer;
+    if (!layer.Showing()) return;
+    layer.Picture.fill(Qt::white);
+    layer.update();
+}
+
+void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
+    const auto& c = *static_cast<Canvas*>(canvas);
+    CanvasLayer& layer = *c.layer;
+    if (!layer.Showing()) return;
+    const QString line = ToQString(text);
+    const QFontMetrics metrics(c.font);
+    QPainter painter(&layer.Picture);
+    painter.setRenderHint(QPainter::TextAntialiasing, c.font.styleStrategy() != QFont::NoAntialias);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(x, y);
+    // Positive escapements turn the baseline counter-clockwise; Qt turns clockwise on the screen.
+    painter.rotate(-c.escapement / 10.0);
+    if (c.mode == TBkMode::Opaque)
+        painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(line), metrics.height()), Qt::white);
+    painter.setFont(c.font);
+    painter.setPen(c.textColor);
+    painter.drawText(0, metrics.ascent(), line);
+    painter.end();
+    layer.update();
+}
+
+TSize FormOuterSize(const TForm& form) {
+    const auto* window = static_cast<const QWidget*>(form.Handle);
+    if (!window) return {form.ClientWidth(), form.ClientHeight()};
+    const QSize size = window->frameGeometry().size();
+    return {size.width(), size.height()};
+}
+
+} // namespace platform::native

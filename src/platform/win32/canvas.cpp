@@ -1,0 +1,104 @@
+// The canvas on Win32: GDI on the window's own device context, outside WM_PAINT, so the next
+// repaint shows the window's background again.
+#include "platform/canvas.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/win32.h"
+
+#include <memory>
+
+namespace platform::win32 {
+namespace {
+
+struct Canvas {
+    HWND window;
+    HDC dc;
+};
+
+// A font made for the canvas and the font it displaced, which comes back before it is deleted.
+struct CanvasFont {
+    GdiObject<HFONT> font;
+    HGDIOBJ previous;
+};
+
+LOGFONTW LogFontFrom(const TLogFont& description) {
+    LOGFONTW font{};
+    font.lfHeight = description.Height;
+    font.lfWidth = description.Width;
+    font.lfEscapement = description.Escapement;
+    font.lfOrientation = description.Orientation;
+    font.lfWeight = description.Weight;
+    font.lfItalic = description.Italic;
+    font.lfUnderline = description.Underline;
+    font.lfStrikeOut = description.StrikeOut;
+    font.lfCharSet = static_cast<BYTE>(description.CharSet);
+    font.lfOutPrecision = static_cast<BYTE>(description.OutPrecision);
+    font.lfClipPrecision = static_cast<BYTE>(description.ClipPrecision);
+    font.lfQuality = static_cast<BYTE>(description.Quality);
+    font.lfPitchAndFamily = static_cast<BYTE>(description.PitchAndFamily);
+    const std::wstring face = Widen(description.FaceName);
+    face.copy(font.lfFaceName, LF_FACESIZE - 1);
+    return font;
+}
+
+Canvas& CanvasOf(void* canvas) { return *static_cast<Canvas*>(canvas); }
+
+} // namespace
+} // namespace platform::win32
+
+namespace platform::native {
+
+using namespace win32;
+
+void* OpenCanvas(TForm& form) {
+    const HWND window = WindowHandle(form);
+    if (!window) return nullptr;
+    const HDC dc = GetDC(window);
+    if (!dc) throw rtl::EOutOfResources("Canvas does not allow drawing");
+    return new Canvas{window, dc};
+}
+
+void CloseCanvas(void* canvas) {
+    const std::unique_ptr<Canvas> owned(&CanvasOf(canvas));
+    ReleaseDC(owned->window, owned->dc);
+}
+
+void* SelectCanvasFont(void* canvas, const TLogFont& description) {
+    const LOGFONTW logFont = LogFontFrom(description);
+    GdiObject<HFONT> font(CreateFontIndirectW(&logFont));
+    // A font the system cannot make leaves the one selected before in place.
+    const HGDIOBJ previous = font.get() ? SelectObject(CanvasOf(canvas).dc, font.get()) : nullptr;
+    return new CanvasFont{std::move(font), previous};
+}
+
+void ReleaseCanvasFont(void* canvas, void* font) {
+    const std::unique_ptr<CanvasFont> owned(static_cast<CanvasFont*>(font));
+    if (owned->previous) SelectObject(CanvasOf(canvas).dc, owned->previous);
+}
+
+void SetCanvasBkMode(void* canvas, TBkMode mode) {
+    ::SetBkMode(CanvasOf(canvas).dc, mode == TBkMode::Transparent ? TRANSPARENT : OPAQUE);
+}
+
+void SetCanvasTextColor(void* canvas, TColor color) {
+    ::SetTextColor(CanvasOf(canvas).dc, static_cast<COLORREF>(color));
+}
+
+void FillCanvasWhite(void* canvas) {
+    const Canvas& c = CanvasOf(canvas);
+    RECT client{};
+    GetClientRect(c.window, &client);
+    PatBlt(c.dc, 0, 0, client.right, client.bottom, WHITENESS);
+}
+
+void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
+    const std::wstring wide = Widen(text);
+    ExtTextOutW(CanvasOf(canvas).dc, x, y, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+}
+
+TSize FormOuterSize(const TForm& form) {
+    RECT rect{};
+    if (const HWND window = WindowHandle(form)) GetWindowRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+} // namespace platform::native
