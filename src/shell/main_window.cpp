@@ -95,6 +95,11 @@ TForm1::TForm1() : TForm("Form1") {
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     Button7.OnClick = [this] { Button7Click(); };
+
+    // Mode three
+    Button4.OnClick = [this] { Button4Click(); };
+    Button6.OnClick = [this] { Button6Click(); };
+    Timer3.OnTimer = [this] { Timer3Timer(); };
 }
 
 void TForm1::FormCreate() {

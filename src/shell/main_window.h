@@ -70,6 +70,11 @@ class TForm1 : public TForm {
     void FormCreate();
     void FormClose();
     void Button7Click();
+
+    // Mode three (read_aloud.cpp)
+    void Button4Click();
+    void Button6Click();
+    void Timer3Timer();
 };
 
 extern TForm1* Form1;
