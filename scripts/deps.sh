@@ -13,6 +13,9 @@ declare -A GROUPS_=(
   # cannot run 32-bit programs), a virtual display.
   [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix fonts-wine xvfb xdotool imagemagick locales"
 )
+# Mode three's voice on Linux: eSpeak NG and its voice data, played through ALSA, whose file plugin
+# stands in for a sound card in the tests.
+GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"
 
 wanted=()
 for group in "$@"; do
