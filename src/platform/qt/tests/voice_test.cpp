@@ -145,7 +145,26 @@ TEST_F(VoiceTest, AnUnknownProgIdIsNotCreated) {
     }
 }
 
-// This runs in a fresh process of its own, before the device has been opened.
+// These run in a fresh process of their own, before the engine or the device has been opened.
+TEST(VoiceFailureTest, VoiceDataThatCannotBeHadFailsTheCreation) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The engine takes its data from here when the folder is there, and finds nothing in it.
+            const fs::path empty = SoundDir() / "no-voice-data";
+            fs::create_directories(empty / "espeak-ng-data");
+            setenv("ESPEAK_DATA_PATH", empty.c_str(), 1);
+            try {
+                platform::CreateOleObject("SAPI.SpVoice");
+            } catch (const std::exception& error) {
+                std::cerr << "[" << error.what() << "]\n";
+                std::exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "\\[[^]]+, ProgID: \"SAPI.SpVoice\"\\]");
+}
+
 TEST(VoiceFailureTest, NoSoundDeviceFailsTheReadingAndTheNextOneTriesAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
