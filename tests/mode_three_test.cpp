@@ -349,6 +349,24 @@ TEST_F(ModeThreeTest, TheFirstTickComesAfterASecondThenTheFieldSetsThePause) {
     EXPECT_EQ(Tick(500).second, "2");
 }
 
+// Modes one and three step the same cursor: between them the lines come in order, and a start of
+// either sets it back for both. Mode one's start and tick come with their own change; enable this
+// once they are in.
+TEST_F(ModeThreeTest, DISABLED_ModesOneAndThreeShareTheCursor) {
+    LoadLines({"a=1", "b=2", "c=3", "d=4"});
+    headless::SetText(Form1->SpinEdit5, "1000");
+    headless::SetText(Form1->SpinEdit4, "1000");
+    headless::Click(Form1->Button17); // mode one: ticks at 1000, 2000, 3000
+    headless::Advance(500);
+    Start(); // mode three: ticks at 1500, 2500; the cursor back to the start line for both
+    std::vector<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        headless::Advance(500);
+        shown.push_back(i % 2 == 0 ? Form1->Label1.Caption() : Form1->Label13.Caption());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"0", "1", "2", "3", "0"}));
+}
+
 // A pause of 0 or below leaves the timer without ticks; a later start with a positive pause
 // brings them back, and a start with the field still at 0 does not.
 TEST_F(ModeThreeTest, PauseOfZeroOrLessUntilAStartWithAPositivePause) {
