@@ -13,4 +13,13 @@ class TVoice {
     virtual void Speak(std::string& text, int flags) = 0;
 };
 
+// A new voice object of the class registered under the ProgID. Each front end provides it; when no
+// object can be had it raises the error "<system's reason>, ProgID: "<progId>"".
+std::unique_ptr<TVoice> CreateOleObject(const std::string& progId);
+
+// The creation error: "%s, ProgID: "%s"".
+inline std::string OleCreateErrorText(const std::string& reason, const std::string& progId) {
+    return reason + ", ProgID: \"" + progId + "\"";
+}
+
 } // namespace platform

@@ -105,6 +105,11 @@ TForm1::TForm1() : TForm("Form1") {
     OnClose = [this] { FormClose(); };
     Button7.OnClick = [this] { Button7Click(); };
     Button3.OnClick = [this] { Button3Click(); };
+
+    // Mode three
+    Button4.OnClick = [this] { Button4Click(); };
+    Button6.OnClick = [this] { Button6Click(); };
+    Timer3.OnTimer = [this] { Timer3Timer(); };
 }
 
 void TForm1::FormCreate() {

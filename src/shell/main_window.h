@@ -72,6 +72,11 @@ class TForm1 : public TForm {
     void Button7Click();
     // Mode two (scatter_board.cpp)
     void Button3Click();
+
+    // Mode three (read_aloud.cpp)
+    void Button4Click();
+    void Button6Click();
+    void Timer3Timer();
 };
 
 extern TForm1* Form1;

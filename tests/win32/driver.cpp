@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,142 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
     CheckEqual(TextOf(number), last, "no line is painted after the board closed");
 }
 
+// ---- Mode three: the lines in turn on page three, read by a voice of our own
+
+// Registers the recording voice server beside the driver for "SAPI.SpVoice" while it lives, and
+// puts back what the prefix had.
+class VoiceServer {
+  public:
+    static constexpr wchar_t kClass[] = L"{5B0E8F4A-3C2D-4E71-9A6B-7D1E2F3A4B5C}";
+    VoiceServer() {
+        wchar_t old[128] = {};
+        LONG size = sizeof old;
+        if (RegQueryValueW(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID", old, &size) == ERROR_SUCCESS)
+            oldClass_ = old;
+        DeleteFileW(LogPath().c_str());
+        const std::wstring key = std::wstring(L"CLSID\\") + kClass + L"\\InprocServer32";
+        const std::wstring dll = ExeFolder() + L"recording_voice_server.dll";
+        Set(HKEY_CLASSES_ROOT, key, nullptr, dll);
+        HKEY server = nullptr;
+        if (RegOpenKeyW(HKEY_CLASSES_ROOT, key.c_str(), &server) == ERROR_SUCCESS) {
+            Set(server, L"", L"ThreadingModel", L"Apartment");
+            RegCloseKey(server);
+        }
+        Set(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID", nullptr, kClass);
+    }
+    VoiceServer(const VoiceServer&) = delete;
+    VoiceServer& operator=(const VoiceServer&) = delete;
+    ~VoiceServer() {
+        if (oldClass_.empty())
+            RegDeleteKeyW(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID");
+        else
+            Set(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID", nullptr, oldClass_);
+        const std::wstring key = std::wstring(L"CLSID\\") + kClass;
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, (key + L"\\InprocServer32").c_str());
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+    }
+    // The calls the server received, one a line, "released" after each object's last reference.
+    std::string Log() const {
+        HANDLE file = CreateFileW(LogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return {};
+        std::string text(1 << 16, '\0');
+        DWORD read = 0;
+        ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+        CloseHandle(file);
+        text.resize(read);
+        return text;
+    }
+
+  private:
+    static std::wstring LogPath() { return ExeFolder() + L"recording_voice_server.dll.log"; }
+    static void Set(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+        HKEY handle = nullptr;
+        if (RegCreateKeyW(root, key.c_str(), &handle) != ERROR_SUCCESS) return;
+        RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(handle);
+    }
+    std::wstring oldClass_;
+};
+
+// The lines that the page's line label shows over that time, each change once.
+std::vector<std::wstring> WatchLines(HWND label, DWORD ms, std::vector<std::wstring> seen = {}) {
+    // Reading the label waits while the program blocks in a reading, so the clock decides the end.
+    for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end;) {
+        const std::wstring text = TextOf(label);
+        if (text != L"слова по порядку" && (seen.empty() || seen.back() != text)) seen.push_back(text);
+        Sleep(50);
+    }
+    return seen;
+}
+
+std::string Joined(const std::vector<std::wstring>& lines) {
+    std::string out;
+    for (const auto& line : lines)
+        out += (out.empty() ? "" : ", ") + Utf8(line);
+    return out;
+}
+
+// Page three after a load of "кот = cat", "пёс = dog", "ёж = hedgehog": without a working speech
+// engine the start is refused in the error box; with ours the lines come in turn and are read.
+void CheckReadAloud(HWND main, DWORD processId, std::unique_ptr<VoiceServer>& server) {
+    HWND tabs = nullptr;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+    if (!tabs) return;
+    for (int index = 1; index <= 2; ++index) {
+        Key(tabs, VK_RIGHT);
+        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; });
+    }
+    HWND start = ChildWithText(main, L"СТАРТ"), stop = ChildWithText(main, L"СТОП");
+    HWND label = ChildWithText(main, L"слова по порядку");
+    HWND pause = ChildWithText(main, L"2000");
+    HWND readAloud = ChildWithText(main, L"читать слова на английском");
+    Check(start && stop && label && pause && readAloud && IsWindowVisible(start), "page three is in front");
+    if (!(start && stop && label && pause && readAloud)) return;
+
+    // This prefix's own "SAPI.SpVoice" speaks nothing (or is not there): the start fails and stays idle.
+    PostMessageW(start, BM_CLICK, 0, 0);
+    const Box refused = ReadAndCloseBox(processId);
+    Check(refused.icon && !refused.text.empty(),
+          "without a working speech engine СТАРТ shows the error box: \"" + Utf8(refused.text) + "\"");
+    Check(WatchLines(label, 1500).empty(), "and no line follows");
+
+    server = std::make_unique<VoiceServer>();
+    SendMessageW(pause, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"300"));
+    PostMessageW(readAloud, BM_CLICK, 0, 0);
+    Check(WaitFor([&] { return SendMessageW(readAloud, BM_GETCHECK, 0, 0) == BST_CHECKED; }),
+          "\"читать слова на английском\" is ticked");
+    PostMessageW(start, BM_CLICK, 0, 0);
+    // The first tick after a second, then one every 300 ms plus the second's pause after each reading.
+    const std::vector<std::wstring> lines = {L"кот = cat", L"пёс = dog", L"ёж = hedgehog"};
+    const auto seen = WatchLines(label, 6000);
+    bool inTurn = seen.size() >= 3 && seen[0] == lines[0];
+    for (std::size_t i = 0; inTurn && i < seen.size(); ++i)
+        inTurn = seen[i] == lines[i % lines.size()];
+    Check(inTurn, "after СТАРТ the main window shows the lines in turn: " + Joined(seen));
+
+    PostMessageW(stop, BM_CLICK, 0, 0);
+    Sleep(1500); // a tick under way finishes its reading
+    const std::wstring last = TextOf(label);
+    Check(WatchLines(label, 2500, {last}).size() == 1, "after СТОП no further line comes");
+    Check(!FindDialog(processId), "no box is open");
+}
+
+// What the voice heard, read once the program has ended.
+void CheckVoiceLog(const std::string& log) {
+    std::printf("the voice's log:\n%s", log.c_str());
+    auto has = [&](const std::string& line) { return log.find(line + "\n") != std::string::npos; };
+    Check(has("Invoke 1 flags 4 locale 0 named -3 | I4 -3"), "the rate is put as VT_I4 -3");
+    Check(has("Invoke 2 flags 1 locale 0 named | I4 0 | BYREF|BSTR cat") &&
+              has("Invoke 2 flags 1 locale 0 named | I4 0 | BYREF|BSTR dog"),
+          "\"Speak\" is called with the part after \"= \" by reference and the flags 0");
+    Check(log.size() >= 9 && log.compare(log.size() - 9, 9, "released\n") == 0 &&
+              log.find("released\n") == log.size() - 9,
+          "the one voice object is released, its references back to zero, when the program ends");
+}
+
 int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
@@ -573,6 +710,7 @@ int Drive() {
         Check(false, "tolvik.exe starts");
         return 1;
     }
+    std::unique_ptr<VoiceServer> voiceServer;
     HWND main = nullptr;
     Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
           "the main window \"Толвик ver. 1\" appears");
@@ -593,6 +731,7 @@ int Drive() {
         const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });
         Check(counted,
               "a Windows-1251 dictionary of three lines is counted: \"" + Utf8(TextOf(count)) + "\"");
+        CheckReadAloud(main, process.dwProcessId, voiceServer);
 
         PostMessageW(button, BM_CLICK, 0, 0);
         ChooseInDialog(process.dwProcessId, bad);
@@ -622,6 +761,8 @@ int Drive() {
     if (ended) GetExitCodeProcess(process.hProcess, &code);
     Check(ended && code == 0, "the program ends with code 0");
     if (!ended) TerminateProcess(process.hProcess, 1);
+    if (voiceServer) CheckVoiceLog(voiceServer->Log());
+    voiceServer.reset();
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     DeleteFileW(good.c_str());

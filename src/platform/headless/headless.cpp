@@ -27,6 +27,7 @@ struct State {
     std::uint64_t armCount = 0;
     std::map<TTimer*, ArmedTimer> timers;
     std::deque<std::function<void()>> posted;
+    std::multimap<TTimer*, std::function<void()>> intoTick;
     std::deque<std::function<void(const Box&)>> boxScripts;
     std::vector<Box> boxes;
     std::deque<std::function<std::optional<std::string>(const OpenRequest&)>> openScripts;
@@ -66,6 +67,10 @@ TTimer* NextDue(std::uint64_t limit) {
 void Fire(TTimer* timer) {
     auto& armed = S().timers.at(timer);
     armed.due = S().now + armed.interval;
+    const auto [first, last] = S().intoTick.equal_range(timer);
+    for (auto it = first; it != last; ++it)
+        S().posted.push_back(std::move(it->second));
+    S().intoTick.erase(first, last);
     timer->Tick();
 }
 
@@ -88,6 +93,7 @@ void HandleWaiting() {
 void Reset() {
     S() = State();
     ResetCanvas();
+    ResetVoices();
 }
 
 std::uint64_t Now() { return S().now; }
@@ -104,6 +110,9 @@ void Advance(std::uint32_t ms) {
 }
 
 void Post(std::function<void()> action) { S().posted.push_back(std::move(action)); }
+void PostIntoTick(TTimer& timer, std::function<void()> action) {
+    S().intoTick.emplace(&timer, std::move(action));
+}
 
 void Click(TButton& button) { button.Click(); }
 void Click(TLabel& label) { label.Click(); }
@@ -153,6 +162,7 @@ void SetTimersAvailable(bool available) { S().timersAvailable = available; }
 const std::vector<std::string>& Calls() { return S().calls; }
 void SetSession(std::function<void()> session) { S().session = std::move(session); }
 bool LoopTerminated() { return S().terminated; }
+void RecordCall(std::string call) { S().calls.push_back(std::move(call)); }
 
 } // namespace headless
 

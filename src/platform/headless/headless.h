@@ -28,6 +28,9 @@ void Advance(std::uint32_t ms);
 // Queues an action to run the next time messages are handled (the loop, a modal box, or
 // ProcessMessages from inside a handler).
 void Post(std::function<void()> action);
+// Queues an action that arrives just after the timer's next tick has begun: the tick's own message
+// handling runs it, as with a click made while the tick's message was already taken.
+void PostIntoTick(TTimer& timer, std::function<void()> action);
 
 // ---- What the user does
 void Click(TButton& button);
@@ -75,5 +78,16 @@ const std::vector<std::string>& Calls();
 // main window.
 void SetSession(std::function<void()> session);
 bool LoopTerminated();
+// Adds a call to the record, for the front end's other files.
+void RecordCall(std::string call);
+
+// ---- Speech (voice.cpp): voices record their calls ("CreateOleObject SAPI.SpVoice",
+// "Voice 1 rate -3", "Voice 1 Speak cat", "Release voice 1") and fail as scripted.
+enum class VoiceStep { Create, Rate, Speak };
+// Every later call of that step fails with the text, until cleared with nullopt.
+void SetVoiceError(VoiceStep step, std::optional<std::string> message);
+// Voice objects created and not yet released.
+int LiveVoices();
+void ResetVoices();
 
 } // namespace headless

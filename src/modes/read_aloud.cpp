@@ -1,0 +1,93 @@
+// Mode three: the lines in order inside the main window, the part after "=" read aloud.
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/voice.h"
+#include "rtl/encoding.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr char kVoiceProgId[] = "SAPI.SpVoice";
+constexpr int kVoiceRate = -3;
+constexpr std::uint32_t kPauseAfterReading = 1000;
+
+// What is read of a line: everything after its first "=" less the one character that follows it;
+// a line without "=" loses only its first character.
+std::string SpokenText(const std::string& line) {
+    const auto equals = line.find('=');
+    std::size_t pos = equals == std::string::npos ? 0 : equals + 1;
+    if (pos < line.size()) rtl::DecodeUtf8(line, pos); // steps over one whole character
+    return pos < line.size() ? line.substr(pos) : std::string();
+}
+
+// The cursor's steps wrap around the 32-bit range instead of overflowing.
+std::int32_t Before(std::int32_t index) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) - 1u);
+}
+std::int32_t After(std::int32_t index) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
+}
+
+// A pause of 0 or a negative one leaves the timer without ticks.
+bool Disarmed(const TTimer& timer) {
+    return timer.Interval() == 0 ||
+           timer.Interval() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
+}
+
+} // namespace
+
+void TForm1::Button4Click() {
+    if (WordList->Count() == 0) {
+        ShowMessage("выберите словарь");
+        return;
+    }
+    ComInitialize();
+    // The old voice goes only once a new one exists, so a failed start leaves a running mode as it was.
+    Voice = CreateOleObject(kVoiceProgId);
+    Voice->SetRate(kVoiceRate);
+    // Page three's own start field, beside this button.
+    WordIndex = Before(SpinEdit3.Value());
+    // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back.
+    if (Disarmed(Timer3) && SpinEdit4.Value() > 0)
+        Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
+    Timer3.SetEnabled(true);
+    SpeechStopped = false;
+}
+
+void TForm1::Button6Click() {
+    Timer3.SetEnabled(false);
+    SpeechStopped = true;
+}
+
+void TForm1::Timer3Timer() {
+    // Clicks and other ticks that waited for this one run first; a stop among them is seen below.
+    Application.ProcessMessages();
+    Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
+
+    WordIndex = After(WordIndex);
+    // A cursor that names no line (a start beyond the end, a shorter dictionary loaded meanwhile)
+    // starts again from the first line.
+    if (WordIndex < 0 || WordIndex >= WordList->Count()) WordIndex = 0;
+    Label11.SetCaption((*WordList)[WordIndex]);
+    Label13.SetCaption(std::to_string(WordIndex));
+    if (WordIndex == WordList->Count() - 1) WordIndex = -1;
+
+    std::string text = SpokenText(Label11.Caption());
+    if (!CheckBox3.Checked()) return;
+    if (SpeechStopped) {
+        Timer3.SetEnabled(false);
+        return;
+    }
+    const std::int32_t repetitions = SpinEdit2.Value();
+    for (std::int32_t i = 0; i < repetitions; ++i) {
+        // The engine hands the text back; the next reading speaks what it returned.
+        Voice->Speak(text, 0);
+        Sleep(kPauseAfterReading);
+    }
+}
