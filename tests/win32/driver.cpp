@@ -192,6 +192,27 @@ HWND FocusOf(HWND window) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
+// Types keys on the real keyboard into the window, which comes to the front first: the keys go
+// down in the order given (modifiers first) and come up in the reverse order.
+void Type(HWND window, const std::vector<WORD>& chord) {
+    std::vector<INPUT> keys;
+    for (WORD key : chord) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        keys.push_back(input);
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(input);
+    }
+    SetForegroundWindow(window);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
 void CheckLayout(HWND main) {
     RECT client{};
     GetClientRect(main, &client);
@@ -220,14 +241,15 @@ void CheckLayout(HWND main) {
           "the tab control has three pages, the first in front");
     if (!tabs) return;
 
-    // The other pages, brought to the front with the Right key as a user would.
+    // The other pages, brought to the front with the Right key typed on the strip, which has the
+    // focus, as a user would; Left turns back.
     const std::vector<std::vector<const wchar_t*>> pages = {
         {L"стирать предыдущие слова", L"размер шрифта", L"200", L"25", L"слово номер"},
         {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
          L"Сколько раз повторять слово"}};
+    Check(FocusOf(main) == tabs, "the strip has the focus");
     for (int index = 1; index <= 2; ++index) {
-        PostMessageW(tabs, WM_KEYDOWN, VK_RIGHT, 0);
-        PostMessageW(tabs, WM_KEYUP, VK_RIGHT, 0);
+        Type(main, {VK_RIGHT});
         Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }),
               "the Right key brings page " + std::to_string(index + 1) + " to the front");
         for (const wchar_t* caption : pages[static_cast<std::size_t>(index - 1)]) {
@@ -235,20 +257,16 @@ void CheckLayout(HWND main) {
                   "page " + std::to_string(index + 1) + " shows \"" + Utf8(caption) + "\"");
         }
     }
+    Type(main, {VK_LEFT});
+    Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 1 && ShowsText(main, L"размер шрифта"); }),
+          "the Left key turns back to page 2");
+    Type(main, {VK_RIGHT});
+    Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2; }), "and Right to page 3 again");
     HWND firstPage = ChildWithText(main, L"шрифт цвет");
     Check(firstPage && !IsWindowVisible(firstPage), "the first page's controls are hidden behind the third");
 
     // Ctrl+Tab, typed on the keyboard: from the last page round to the first, focus on its first field.
-    INPUT keys[4] = {};
-    const WORD sequence[4][2] = {
-        {VK_CONTROL, 0}, {VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
-    for (int i = 0; i < 4; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = sequence[i][0];
-        keys[i].ki.dwFlags = sequence[i][1];
-    }
-    SetForegroundWindow(main);
-    SendInput(4, keys, sizeof(INPUT));
+    Type(main, {VK_CONTROL, VK_TAB});
     const bool turned = WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; });
     Check(turned && IsWindowVisible(firstPage), "Ctrl+Tab turns from the last page round to the first");
     const bool focused = WaitFor([&] {
@@ -291,26 +309,48 @@ void CheckSpinField(HWND main) {
     expect(L"-1", "a lone sign reads as 0");
 }
 
-// The keyboard as the dialog manager runs it: the focus starts on the first page's first field and
-// Escape presses nothing.
-void CheckKeyboard(HWND main, DWORD processId) {
-    const bool focused = WaitFor([&] {
-        HWND focus = FocusOf(main);
-        return ClassOf(focus) == L"Edit" && TextOf(focus) == L"0";
-    });
-    Check(focused, "the focus starts in the start-line field, first in tab order");
-    Key(main, VK_ESCAPE);
-    Sleep(300);
-    Check(IsWindowVisible(main) && !FindDialog(processId), "Escape presses nothing");
+// What has the focus, as the tests name it: the strip, or the text of the control.
+std::wstring FocusName(HWND main) {
+    HWND focus = FocusOf(main);
+    if (!focus) return L"(nothing)";
+    return ClassOf(focus) == WC_TABCONTROLW ? L"(strip)" : TextOf(focus);
 }
 
-// From the first page's first field, Tab walks the page's nine other tab stops, then reaches the top
-// row's button.
-void TabToChooseButton(HWND main) {
-    for (int i = 0; i < 10; ++i)
+// The keyboard: the focus starts on the tab strip, first in tab order, and Tab goes round the strip,
+// the page in front in its order and the top row's button; Shift+Tab goes back; Escape presses
+// nothing.
+void CheckKeyboard(HWND main, DWORD processId) {
+    const bool onStrip = WaitFor([&] { return FocusName(main) == L"(strip)"; });
+    Check(onStrip, "the focus starts on the tab strip: \"" + Utf8(FocusName(main)) + "\"");
+    const std::vector<std::wstring> cycle = {L"0",      L"шрифт цвет", L"стоп",  L"В центре",
+                                             L"в верх", L"в лево",     L"Вниз",  L"в право",
+                                             L"старт",  L"1000",       L"Выбрать словарь", L"(strip)"};
+    for (const std::wstring& next : cycle) {
+        Key(main, VK_TAB);
+        const bool reached = WaitFor([&] { return FocusName(main) == next; });
+        Check(reached, "Tab goes on to \"" + Utf8(next) + "\": \"" + Utf8(FocusName(main)) + "\"");
+    }
+    Type(main, {VK_SHIFT, VK_TAB});
+    Check(WaitFor([&] { return FocusName(main) == L"Выбрать словарь"; }),
+          "Shift+Tab from the strip goes back to \"Выбрать словарь\": \"" + Utf8(FocusName(main)) + "\"");
+    Type(main, {VK_SHIFT, VK_TAB});
+    Check(WaitFor([&] { return FocusName(main) == L"1000"; }),
+          "and on back into the page: \"" + Utf8(FocusName(main)) + "\"");
+    Type(main, {VK_TAB});
+    Type(main, {VK_TAB});
+    Check(WaitFor([&] { return FocusName(main) == L"(strip)"; }), "Tab leads round to the strip again");
+    Key(main, VK_ESCAPE);
+    Key(main, VK_RETURN);
+    Sleep(300);
+    Check(IsWindowVisible(main) && !FindDialog(processId), "Escape, and Enter on the strip, press nothing");
+}
+
+// From the top row's button, twelve Tab keys go round the whole cycle and back to it.
+void TabRoundToChooseButton(HWND main) {
+    for (int i = 0; i < 12; ++i)
         Key(main, VK_TAB);
     const bool reached = WaitFor([&] { return TextOf(FocusOf(main)) == L"Выбрать словарь"; });
-    Check(reached, "ten Tab keys lead to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
+    Check(reached, "twelve Tab keys lead round to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
 }
 
 int Drive() {
@@ -341,16 +381,23 @@ int Drive() {
         HWND button = ChildWithText(main, L"Выбрать словарь");
         HWND count = ChildWithText(main, L"количество слов в словаре");
 
-        // Enter presses the focused button.
-        TabToChooseButton(main);
-        Check(FocusOf(main) == button, "\"Выбрать словарь\" has the focus");
+        // A click with the mouse. The dialog starts in the program's folder, where the sample
+        // dictionary stands: its bare name is enough.
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ChooseInDialog(process.dwProcessId, L"slovar.txt");
+        const bool sample = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 322"; });
+        Check(sample, "the sample dictionary beside the program loads: \"" + Utf8(TextOf(count)) + "\"");
+
+        // Enter on the button that the click focused.
+        Check(WaitFor([&] { return FocusOf(main) == button; }), "the clicked button keeps the focus");
         Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, good);
         const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });
         Check(counted,
               "a Windows-1251 dictionary of three lines is counted: \"" + Utf8(TextOf(count)) + "\"");
-
-        PostMessageW(button, BM_CLICK, 0, 0);
+        Check(WaitFor([&] { return FocusOf(main) == button; }), "the button has the focus again");
+        Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, bad);
         const Box rejected = ReadAndCloseBox(process.dwProcessId);
         CheckEqual(rejected.text, L"в строке 2 нет знака =", "the message box names the line");
@@ -358,7 +405,10 @@ int Drive() {
         Check(!rejected.icon, "the message box has no icon");
         CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a rejected file leaves the count");
 
-        PostMessageW(button, BM_CLICK, 0, 0);
+        // Enter on the button reached by Tab.
+        Check(WaitFor([&] { return FocusOf(main) == button; }), "the button has the focus again after the box");
+        TabRoundToChooseButton(main);
+        Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, missing);
         const Box error = ReadAndCloseBox(process.dwProcessId);
         const std::wstring start = L"Cannot open file \"" + missing + L"\". ";
