@@ -258,7 +258,9 @@ void CheckLayout(HWND main) {
         }
     }
     Type(main, {VK_LEFT});
-    Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 1 && ShowsText(main, L"размер шрифта"); }),
+    Check(WaitFor([&] {
+              return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 1 && ShowsText(main, L"размер шрифта");
+          }),
           "the Left key turns back to page 2");
     Type(main, {VK_RIGHT});
     Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2; }), "and Right to page 3 again");
@@ -322,9 +324,9 @@ std::wstring FocusName(HWND main) {
 void CheckKeyboard(HWND main, DWORD processId) {
     const bool onStrip = WaitFor([&] { return FocusName(main) == L"(strip)"; });
     Check(onStrip, "the focus starts on the tab strip: \"" + Utf8(FocusName(main)) + "\"");
-    const std::vector<std::wstring> cycle = {L"0",      L"шрифт цвет", L"стоп",  L"В центре",
-                                             L"в верх", L"в лево",     L"Вниз",  L"в право",
-                                             L"старт",  L"1000",       L"Выбрать словарь", L"(strip)"};
+    const std::vector<std::wstring> cycle = {
+        L"0",    L"шрифт цвет", L"стоп",  L"В центре", L"в верх",          L"в лево",
+        L"Вниз", L"в право",    L"старт", L"1000",     L"Выбрать словарь", L"(strip)"};
     for (const std::wstring& next : cycle) {
         Key(main, VK_TAB);
         const bool reached = WaitFor([&] { return FocusName(main) == next; });
@@ -350,7 +352,8 @@ void TabRoundToChooseButton(HWND main) {
     for (int i = 0; i < 12; ++i)
         Key(main, VK_TAB);
     const bool reached = WaitFor([&] { return TextOf(FocusOf(main)) == L"Выбрать словарь"; });
-    Check(reached, "twelve Tab keys lead round to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
+    Check(reached,
+          "twelve Tab keys lead round to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
 }
 
 int Drive() {
@@ -406,7 +409,8 @@ int Drive() {
         CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a rejected file leaves the count");
 
         // Enter on the button reached by Tab.
-        Check(WaitFor([&] { return FocusOf(main) == button; }), "the button has the focus again after the box");
+        Check(WaitFor([&] { return FocusOf(main) == button; }),
+              "the button has the focus again after the box");
         TabRoundToChooseButton(main);
         Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, missing);

@@ -30,6 +30,8 @@ namespace {
 class TimerHost : public QObject {
   public:
     bool Arm(TTimer& timer, int ms) {
+        // Precise: Qt's default coarse timers may tick up to 5 % early, and the modes' pace is
+        // the pause the user typed.
         const int id = startTimer(std::chrono::milliseconds(ms));
         if (id == 0) return false;
         ids_[id] = &timer;

@@ -605,7 +605,8 @@ void CollectTabStops(const TWinControl& container, std::vector<HWND>& stops) {
         if (!w || !IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
         if (child->TabOrder >= 0) stops.push_back(w);
         if (child->Kind == ControlKind::PageControl)
-            if (const TTabSheet* page = static_cast<TPageControl*>(child)->ActivePage()) CollectTabStops(*page, stops);
+            if (const TTabSheet* page = static_cast<TPageControl*>(child)->ActivePage())
+                CollectTabStops(*page, stops);
     }
 }
 
@@ -676,7 +677,8 @@ bool DialogMessage(MSG& msg) {
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0)
         return Guarded([&]() -> LRESULT { return NextPage(root, GetKeyState(VK_SHIFT) < 0 ? -1 : 1); });
     // Tab walks the program's own cycle; Enter presses the focused button.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !FocusWantsKey(msg, DLGC_WANTTAB | DLGC_WANTALLKEYS))
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB &&
+        !FocusWantsKey(msg, DLGC_WANTTAB | DLGC_WANTALLKEYS))
         return Guarded([&]() -> LRESULT { return MoveFocus(root, GetKeyState(VK_SHIFT) < 0); });
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && PressFocusedButton(root)) return true;
     return IsDialogMessageW(root, &msg);
