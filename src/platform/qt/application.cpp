@@ -32,7 +32,7 @@ class TimerHost : public QObject {
     bool Arm(TTimer& timer, int ms) {
         // Precise: Qt's default coarse timers may tick up to 5 % early, and the modes' pace is
         // the pause the user typed.
-        const int id = startTimer(std::chrono::milliseconds(ms));
+        const int id = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
         if (id == 0) return false;
         ids_[id] = &timer;
         return true;
