@@ -213,8 +213,6 @@ void DisarmTimer(TTimer& timer) {
 
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
     QFileDialog box(QApplication::activeWindow());
-    // The desktop's dialog font, not the main window's, which a child would take on.
-    box.setFont(QApplication::font("QFileDialog"));
     box.setOption(QFileDialog::DontUseNativeDialog);
     ShowColumnsWhole(box);
     // A typed name of a file that does not exist is accepted; the load then reports it.
@@ -234,11 +232,9 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
     // No parent: the box stands in the middle of the screen. One OK button, which is both the
     // default (Enter) and the escape button.
-    NoticeBox box(icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon, qt::ToQString(caption),
-                  qt::ToQString(text), QMessageBox::Ok);
+    NoticeBox box(icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    // A box to read and close: a title and a close button, nothing to minimise or maximise.
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

@@ -130,21 +130,25 @@ TEST_F(QtWindows, EnterPressesAButtonFocusedByAClick) {
     EXPECT_EQ(clicks, 2);
 }
 
-// The window manager's hints of a window, as xprop reads them: flags, functions, decorations.
-std::vector<unsigned> MotifHints(QWidget* window) {
+// A property of a window as xprop prints it: what follows the "=".
+QString WindowProperty(QWidget* window, const char* name) {
     QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(window->winId()), "_MOTIF_WM_HINTS"});
+    xprop.start("xprop", {"-id", QString::number(window->winId()), name});
     xprop.waitForFinished(5000);
     const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
-    std::vector<unsigned> values;
     const qsizetype equals = out.indexOf('=');
-    if (equals < 0) return values;
-    for (const QString& part : out.mid(equals + 1).split(',', Qt::SkipEmptyParts))
+    return equals < 0 ? QString() : out.mid(equals + 1).trimmed();
+}
+
+// The window manager's hints of a window: flags, functions, decorations.
+std::vector<unsigned> MotifHints(QWidget* window) {
+    std::vector<unsigned> values;
+    for (const QString& part : WindowProperty(window, "_MOTIF_WM_HINTS").split(',', Qt::SkipEmptyParts))
         values.push_back(part.trimmed().toUInt(nullptr, 0));
     return values;
 }
 
-TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndOffersNoMinimiseOrMaximise) {
+TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) {
     const int half = QGuiApplication::primaryScreen()->size().width() / 2;
     QString longText;
     for (int i = 0; i < 40; ++i)
@@ -186,6 +190,10 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndOffersNoMinimiseOrMaximise) {
                       ASSERT_GE(hints.size(), 3u);
                       EXPECT_TRUE(hints[0] & 1u) << "functions are given";
                       EXPECT_EQ(hints[1] & (1u | 8u | 16u), 0u) << "functions " << hints[1];
+                      // The window manager offers no maximise. (Openbox keeps its minimise button
+                      // whatever a window asks.)
+                      const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
+                      EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
                       // Still in the middle of the screen.
                       const QPoint centre = box->frameGeometry().center();
                       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
