@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include "layout_table.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -213,6 +215,81 @@ void Type(HWND window, const std::vector<WORD>& chord) {
     SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
 }
 
+// The window of a control of the layout by class and text, as a user sees it; the pages repeat
+// some texts, so a control on a page is looked for among the visible ones.
+HWND FindControl(HWND main, const layout::Row& row) {
+    const std::string kind = row.kind;
+    const wchar_t* className = kind == "label"  ? L"Static"
+                               : kind == "spin" ? L"Edit"
+                               : kind == "tabs" ? WC_TABCONTROLW
+                                                : L"Button";
+    for (HWND child : Children(main)) {
+        const bool onPage = std::string(row.parent) != "Form1";
+        if ((onPage && !IsWindowVisible(child)) || ClassOf(child) != className) continue;
+        const std::wstring text = TextOf(child);
+        if (row.caption ? Utf8(text) == row.caption : text.rfind(L"http://", 0) == 0) return child;
+    }
+    return nullptr;
+}
+
+// The size of a text in a label of the window font (or of Label11's own, larger one), measured here
+// with the same font as the program's labels.
+SIZE TextSize(const layout::Row& row, const std::wstring& text) {
+    LOGFONTW logFont{};
+    logFont.lfHeight = std::string(row.name) == "Label11" ? -17 : -11;
+    logFont.lfWeight = FW_NORMAL;
+    wcscpy(logFont.lfFaceName, L"Tahoma");
+    HFONT font = CreateFontIndirectW(&logFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return {size.cx, metrics.tmHeight};
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " size " +
+           std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
+}
+
+// Every control of the page in front (or of the top row) where the layout puts it, in its
+// container's client area; a spin field's box and arrows together. A label is as large as its text
+// in its font, which under Wine is not quite the size that the layout gives for Windows' own Tahoma.
+void CheckPlaces(HWND main, const std::string& container) {
+    for (const layout::Row& row : layout::kMainWindow) {
+        if (row.parent != container || std::string(row.kind) == "page") continue;
+        HWND control = FindControl(main, row);
+        Check(control != nullptr, std::string(row.name) + " is there");
+        if (!control) continue;
+        const HWND parent = GetParent(control);
+        RECT place = PlaceIn(control, parent);
+        std::string parts;
+        if (std::string(row.kind) == "spin")
+            for (HWND sibling : Children(parent)) {
+                const RECT arrows = PlaceIn(sibling, parent);
+                if (ClassOf(sibling) != UPDOWN_CLASSW || arrows.top != place.top ||
+                    arrows.left < place.left || arrows.left > place.right + 1)
+                    continue;
+                parts = " (field " + Describe(place) + ", arrows " + Describe(arrows) + ")";
+                place.right = arrows.right;
+            }
+        RECT expected{row.left, row.top, row.left + row.width, row.top + row.height};
+        if (std::string(row.kind) == "label") {
+            const SIZE text = TextSize(row, TextOf(control));
+            expected.right = row.left + text.cx;
+            expected.bottom = row.top + text.cy;
+        }
+        const bool same = EqualRect(&place, &expected);
+        Check(same, std::string(row.name) + " at " + Describe(place) + parts +
+                        (same ? "" : " expected " + Describe(expected)));
+    }
+}
+
 void CheckLayout(HWND main) {
     RECT client{};
     GetClientRect(main, &client);
@@ -229,10 +306,8 @@ void CheckLayout(HWND main) {
         Check(ChildWithText(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
     HWND notice = ChildWithText(main, L"обнаружено обновление");
     Check(notice && !IsWindowVisible(notice), "the update notice is hidden at start");
-    HWND button = ChildWithText(main, L"Выбрать словарь");
-    const RECT place = button ? PlaceIn(button, main) : RECT{};
-    Check(place.left == 0 && place.top == 0 && place.right == 113 && place.bottom == 25,
-          "\"Выбрать словарь\" stands at 0,0 with size 113 x 25");
+    CheckPlaces(main, "Form1");
+    CheckPlaces(main, "TabSheet1");
     HWND tabs = nullptr;
     for (HWND child : Children(main))
         if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
@@ -256,6 +331,7 @@ void CheckLayout(HWND main) {
             Check(WaitFor([&] { return ShowsText(main, caption); }),
                   "page " + std::to_string(index + 1) + " shows \"" + Utf8(caption) + "\"");
         }
+        CheckPlaces(main, "TabSheet" + std::to_string(index + 1));
     }
     Type(main, {VK_LEFT});
     Check(WaitFor([&] {
@@ -393,12 +469,16 @@ int Drive() {
         Check(sample, "the sample dictionary beside the program loads: \"" + Utf8(TextOf(count)) + "\"");
 
         // Enter on the button that the click focused.
+        // Wine does not always give the activation back to the window when a dialog or box ends;
+        // a user would click the window, which brings it back with its focus.
+        SetForegroundWindow(main);
         Check(WaitFor([&] { return FocusOf(main) == button; }), "the clicked button keeps the focus");
         Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, good);
         const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });
         Check(counted,
               "a Windows-1251 dictionary of three lines is counted: \"" + Utf8(TextOf(count)) + "\"");
+        SetForegroundWindow(main);
         Check(WaitFor([&] { return FocusOf(main) == button; }), "the button has the focus again");
         Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, bad);
@@ -409,6 +489,7 @@ int Drive() {
         CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a rejected file leaves the count");
 
         // Enter on the button reached by Tab.
+        SetForegroundWindow(main);
         Check(WaitFor([&] { return FocusOf(main) == button; }),
               "the button has the focus again after the box");
         TabRoundToChooseButton(main);

@@ -16,7 +16,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TolvikForm";
 constexpr wchar_t kPageClass[] = L"TolvikPage";
-constexpr int kArrowsWidth = 15;     // the up-down arrows at the right end of a spin field
+constexpr int kArrowsWidth = 16;     // the up-down arrows at the right end of a spin field (the control
+                                     // keeps its default width of 16 whatever it is given)
 constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
 
 // The native side of a control; Handle points to it. Windows are made when they are first needed:

@@ -9,6 +9,8 @@
 #include "shell/program.h"
 #include "shell/state.h"
 
+#include "layout_table.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -82,6 +84,31 @@ std::string FocusName() {
     while (focused && focused->objectName().isEmpty())
         focused = focused->parentWidget();
     return focused ? focused->objectName().toStdString() : "(nothing)";
+}
+
+// The widget of the control of that name.
+QWidget* Named(const char* name) { return W(*Form1)->findChild<QWidget*>(QString::fromUtf8(name)); }
+
+TEST_F(QtWindows, EveryControlStandsAsTheLayoutIsWritten) {
+    for (const layout::Row& row : layout::kMainWindow) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = Named(row.name);
+        ASSERT_NE(widget, nullptr);
+        // Its container, past the tab control's own inner widgets.
+        QWidget* container = widget->parentWidget();
+        while (container && container->objectName().startsWith("qt_"))
+            container = container->parentWidget();
+        EXPECT_EQ(container ? container->objectName().toStdString() : "", row.parent);
+        if (std::string(row.kind) == "page") continue; // placed by its tab control
+        EXPECT_EQ(widget->pos(), QPoint(row.left, row.top));
+        EXPECT_EQ(widget->height(), row.height);
+        if (std::string(row.kind) != "label") {
+            EXPECT_EQ(widget->width(), row.width);
+        } else if (std::string(row.name) != "Label5") { // the site address is a build setting
+            // The Tahoma-metric face rounds its advances a little otherwise than Windows' Tahoma.
+            EXPECT_NEAR(widget->width(), row.width, 4);
+        }
+    }
 }
 
 TEST_F(QtWindows, TheFocusStartsOnTheStripAndTabGoesRound) {
