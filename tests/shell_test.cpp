@@ -1,9 +1,12 @@
 #include "fixture.h"
+#include "layout_table.h"
 
 #include "platform/application.h"
+#include "platform/native.h"
 #include "shell/program.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -102,75 +105,50 @@ TEST_F(LayoutTest, ClientAreaIsTheExtentOfTheTopRowAndTabs) {
     EXPECT_EQ(Form1->Font().Height, 11);
 }
 
-struct Expect {
-    TControl* control;
-    int left, top;
-    const char* caption;
-    int tabOrder;
-};
+// The control of that name anywhere in the window, or nullptr.
+TControl* Find(TControl& control, const std::string& name) {
+    if (control.Name == name) return &control;
+    if (control.Kind != ControlKind::Form && control.Kind != ControlKind::PageControl &&
+        control.Kind != ControlKind::TabSheet)
+        return nullptr;
+    for (TControl* child : static_cast<TWinControl&>(control).Controls())
+        if (TControl* found = Find(*child, name)) return found;
+    return nullptr;
+}
 
-TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndTabOrder) {
-    auto& f = *Form1;
-    const Expect table[] = {
-        {&f.PageControl1, 0, 46, "", 0},
-        {&f.Button7, 0, 0, "Выбрать словарь", 1},
-        {&f.Label5, 431, 1, SiteUrl.c_str(), -1},
-        {&f.Label2, 430, 20, "обнаружено обновление", -1},
-        {&f.Label15, 2, 27, "количество слов в словаре 0", -1},
-        {&f.TabSheet1, 0, 0, "Режим один", -1},
-        {&f.SpinEdit1, 452, 100, "0", 0},
-        {&f.Button5, 3, 68, "шрифт цвет", 1},
-        {&f.Button2, 469, 34, "стоп", 2},
-        {&f.Button8, 264, 69, "В центре", 3},
-        {&f.Button9, 264, 38, "в верх", 4},
-        {&f.Button10, 183, 69, "в лево", 5},
-        {&f.Button13, 264, 100, "Вниз", 6},
-        {&f.Button15, 345, 69, "в право", 7},
-        {&f.Button17, 469, 3, "старт", 8},
-        {&f.SpinEdit5, 0, 27, "1000", 9},
-        {&f.Label7, 248, 3, "Расположение на экране", -1},
-        {&f.Label3, 3, 8, "пауза в показе милисек ", -1},
-        {&f.Label6, 452, 81, "с какого слово начать", -1},
-        {&f.Label4, 3, 120, "слово номер", -1},
-        {&f.Label1, 81, 120, "0", -1},
-        {&f.TabSheet2, 0, 0, "Режим два", -1},
-        {&f.CheckBox2, 3, 72, "стирать предыдущие слова", 0},
-        {&f.Button3, 469, 3, "старт", 1},
-        {&f.SpinEdit6, 3, 23, "200", 2},
-        {&f.SpinEdit7, 171, 27, "25", 3},
-        {&f.Label9, 3, 8, "пауза в показе милисек ", -1},
-        {&f.Label10, 171, 8, "размер шрифта", -1},
-        {&f.Label17, 3, 120, "слово номер", -1},
-        {&f.Label18, 78, 120, "0", -1},
-        {&f.TabSheet3, 0, 0, "Режим три", -1},
-        {&f.CheckBox3, 3, 48, "читать слова на английском", 0},
-        {&f.Button4, 491, 44, "СТАРТ", 1},
-        {&f.Button6, 491, 75, "СТОП", 2},
-        {&f.SpinEdit4, 46, 94, "2000", 3},
-        {&f.SpinEdit2, 190, 90, "1", 4},
-        {&f.SpinEdit3, 368, 90, "0", 5},
-        {&f.Label11, 3, 11, "слова по порядку", -1},
-        {&f.Label16, 22, 71, "пауза в показе милисек ", -1},
-        {&f.Label8, 169, 71, "Сколько раз повторять слово", -1},
-        {&f.Label14, 352, 71, "с какого слово начать", -1},
-        {&f.Label12, 3, 122, "слово номер", -1},
-        {&f.Label13, 80, 122, "0", -1},
-    };
-    for (const auto& e : table) {
-        SCOPED_TRACE(e.control->Name);
-        EXPECT_EQ(e.control->Left(), e.left);
-        EXPECT_EQ(e.control->Top(), e.top);
-        EXPECT_EQ(e.control->Caption(), e.caption);
-        EXPECT_EQ(e.control->TabOrder, e.tabOrder);
-        EXPECT_EQ(e.control->Visible(), e.control != &f.Label2);
+TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
+    int count = 0;
+    for (const layout::Row& row : layout::kMainWindow) {
+        SCOPED_TRACE(row.name);
+        TControl* control = Find(*Form1, row.name);
+        ASSERT_NE(control, nullptr);
+        ++count;
+        ASSERT_NE(control->Parent(), nullptr);
+        EXPECT_EQ(control->Parent()->Name, row.parent);
+        EXPECT_EQ(control->Caption(), row.caption ? row.caption : SiteUrl);
+        EXPECT_EQ(control->TabOrder, row.tabOrder);
+        EXPECT_EQ(control->Visible(), control != &Form1->Label2);
+        if (control->Kind == ControlKind::TabSheet) continue; // placed by its tab control
+        EXPECT_EQ(control->Left(), row.left);
+        EXPECT_EQ(control->Top(), row.top);
+        // A label takes the size of its text in its font; every other control the layout's size.
+        const TSize size = control->Kind == ControlKind::Label
+                               ? platform::native::MeasureText(control->Font(), control->Caption())
+                               : TSize{row.width, row.height};
+        EXPECT_EQ(TSize(control->Width(), control->Height()), size);
     }
-    // Fixed sizes of the controls that do not size themselves to their text.
-    EXPECT_EQ(TSize(f.PageControl1.Width(), f.PageControl1.Height()), (TSize{577, 163}));
-    EXPECT_EQ(TSize(f.Button7.Width(), f.Button7.Height()), (TSize{113, 25}));
-    EXPECT_EQ(TSize(f.SpinEdit5.Width(), f.SpinEdit5.Height()), (TSize{65, 22}));
-    EXPECT_EQ(TSize(f.CheckBox3.Width(), f.CheckBox3.Height()), (TSize{177, 17}));
-    EXPECT_FALSE(f.CheckBox2.Checked());
-    EXPECT_FALSE(f.CheckBox3.Checked());
+    // Nothing in the window that the layout does not name.
+    std::function<int(TControl&)> countControls = [&](TControl& c) {
+        int n = c.Kind == ControlKind::Form ? 0 : 1;
+        if (c.Kind == ControlKind::Form || c.Kind == ControlKind::PageControl ||
+            c.Kind == ControlKind::TabSheet)
+            for (TControl* child : static_cast<TWinControl&>(c).Controls())
+                n += countControls(*child);
+        return n;
+    };
+    EXPECT_EQ(countControls(*Form1), count);
+    EXPECT_FALSE(Form1->CheckBox2.Checked());
+    EXPECT_FALSE(Form1->CheckBox3.Checked());
 }
 
 TEST_F(LayoutTest, FontsAndColours) {

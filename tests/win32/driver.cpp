@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include "layout_table.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -194,6 +196,102 @@ HWND FocusOf(HWND window) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
+// Types keys on the real keyboard into the window, which comes to the front first: the keys go
+// down in the order given (modifiers first) and come up in the reverse order.
+void Type(HWND window, const std::vector<WORD>& chord) {
+    std::vector<INPUT> keys;
+    for (WORD key : chord) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        keys.push_back(input);
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(input);
+    }
+    SetForegroundWindow(window);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// The window of a control of the layout by class and text, as a user sees it; the pages repeat
+// some texts, so a control on a page is looked for among the visible ones.
+HWND FindControl(HWND main, const layout::Row& row) {
+    const std::string kind = row.kind;
+    const wchar_t* className = kind == "label"  ? L"Static"
+                               : kind == "spin" ? L"Edit"
+                               : kind == "tabs" ? WC_TABCONTROLW
+                                                : L"Button";
+    for (HWND child : Children(main)) {
+        const bool onPage = std::string(row.parent) != "Form1";
+        if ((onPage && !IsWindowVisible(child)) || ClassOf(child) != className) continue;
+        const std::wstring text = TextOf(child);
+        if (row.caption ? Utf8(text) == row.caption : text.rfind(L"http://", 0) == 0) return child;
+    }
+    return nullptr;
+}
+
+// The size of a text in a label of the window font (or of Label11's own, larger one), measured here
+// with the same font as the program's labels.
+SIZE TextSize(const layout::Row& row, const std::wstring& text) {
+    LOGFONTW logFont{};
+    logFont.lfHeight = std::string(row.name) == "Label11" ? -17 : -11;
+    logFont.lfWeight = FW_NORMAL;
+    wcscpy(logFont.lfFaceName, L"Tahoma");
+    HFONT font = CreateFontIndirectW(&logFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return {size.cx, metrics.tmHeight};
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " size " +
+           std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top);
+}
+
+// Every control of the page in front (or of the top row) where the layout puts it, in its
+// container's client area; a spin field's box and arrows together. A label is as large as its text
+// in its font, which under Wine is not quite the size that the layout gives for Windows' own Tahoma.
+void CheckPlaces(HWND main, const std::string& container) {
+    for (const layout::Row& row : layout::kMainWindow) {
+        if (row.parent != container || std::string(row.kind) == "page") continue;
+        HWND control = FindControl(main, row);
+        Check(control != nullptr, std::string(row.name) + " is there");
+        if (!control) continue;
+        const HWND parent = GetParent(control);
+        RECT place = PlaceIn(control, parent);
+        std::string parts;
+        if (std::string(row.kind) == "spin")
+            for (HWND sibling : Children(parent)) {
+                const RECT arrows = PlaceIn(sibling, parent);
+                if (ClassOf(sibling) != UPDOWN_CLASSW || arrows.top != place.top ||
+                    arrows.left < place.left || arrows.left > place.right + 1)
+                    continue;
+                parts = " (field " + Describe(place) + ", arrows " + Describe(arrows) + ")";
+                place.right = arrows.right;
+            }
+        RECT expected{row.left, row.top, row.left + row.width, row.top + row.height};
+        if (std::string(row.kind) == "label") {
+            const SIZE text = TextSize(row, TextOf(control));
+            expected.right = row.left + text.cx;
+            expected.bottom = row.top + text.cy;
+        }
+        const bool same = EqualRect(&place, &expected);
+        Check(same, std::string(row.name) + " at " + Describe(place) + parts +
+                        (same ? "" : " expected " + Describe(expected)));
+    }
+}
+
 void CheckLayout(HWND main) {
     RECT client{};
     GetClientRect(main, &client);
@@ -210,10 +308,8 @@ void CheckLayout(HWND main) {
         Check(ChildWithText(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
     HWND notice = ChildWithText(main, L"обнаружено обновление");
     Check(notice && !IsWindowVisible(notice), "the update notice is hidden at start");
-    HWND button = ChildWithText(main, L"Выбрать словарь");
-    const RECT place = button ? PlaceIn(button, main) : RECT{};
-    Check(place.left == 0 && place.top == 0 && place.right == 113 && place.bottom == 25,
-          "\"Выбрать словарь\" stands at 0,0 with size 113 x 25");
+    CheckPlaces(main, "Form1");
+    CheckPlaces(main, "TabSheet1");
     HWND tabs = nullptr;
     for (HWND child : Children(main))
         if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
@@ -222,35 +318,35 @@ void CheckLayout(HWND main) {
           "the tab control has three pages, the first in front");
     if (!tabs) return;
 
-    // The other pages, brought to the front with the Right key as a user would.
+    // The other pages, brought to the front with the Right key typed on the strip, which has the
+    // focus, as a user would; Left turns back.
     const std::vector<std::vector<const wchar_t*>> pages = {
         {L"стирать предыдущие слова", L"размер шрифта", L"200", L"25", L"слово номер"},
         {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
          L"Сколько раз повторять слово"}};
+    Check(FocusOf(main) == tabs, "the strip has the focus");
     for (int index = 1; index <= 2; ++index) {
-        PostMessageW(tabs, WM_KEYDOWN, VK_RIGHT, 0);
-        PostMessageW(tabs, WM_KEYUP, VK_RIGHT, 0);
+        Type(main, {VK_RIGHT});
         Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }),
               "the Right key brings page " + std::to_string(index + 1) + " to the front");
         for (const wchar_t* caption : pages[static_cast<std::size_t>(index - 1)]) {
             Check(WaitFor([&] { return ShowsText(main, caption); }),
                   "page " + std::to_string(index + 1) + " shows \"" + Utf8(caption) + "\"");
         }
+        CheckPlaces(main, "TabSheet" + std::to_string(index + 1));
     }
+    Type(main, {VK_LEFT});
+    Check(WaitFor([&] {
+              return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 1 && ShowsText(main, L"размер шрифта");
+          }),
+          "the Left key turns back to page 2");
+    Type(main, {VK_RIGHT});
+    Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2; }), "and Right to page 3 again");
     HWND firstPage = ChildWithText(main, L"шрифт цвет");
     Check(firstPage && !IsWindowVisible(firstPage), "the first page's controls are hidden behind the third");
 
     // Ctrl+Tab, typed on the keyboard: from the last page round to the first, focus on its first field.
-    INPUT keys[4] = {};
-    const WORD sequence[4][2] = {
-        {VK_CONTROL, 0}, {VK_TAB, 0}, {VK_TAB, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}};
-    for (int i = 0; i < 4; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = sequence[i][0];
-        keys[i].ki.dwFlags = sequence[i][1];
-    }
-    SetForegroundWindow(main);
-    SendInput(4, keys, sizeof(INPUT));
+    Type(main, {VK_CONTROL, VK_TAB});
     const bool turned = WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; });
     Check(turned && IsWindowVisible(firstPage), "Ctrl+Tab turns from the last page round to the first");
     const bool focused = WaitFor([&] {
@@ -403,26 +499,49 @@ void CheckSpinField(HWND main) {
     expect(L"-1", "a lone sign reads as 0");
 }
 
-// The keyboard as the dialog manager runs it: the focus starts on the first page's first field and
-// Escape presses nothing.
-void CheckKeyboard(HWND main, DWORD processId) {
-    const bool focused = WaitFor([&] {
-        HWND focus = FocusOf(main);
-        return ClassOf(focus) == L"Edit" && TextOf(focus) == L"0";
-    });
-    Check(focused, "the focus starts in the start-line field, first in tab order");
-    Key(main, VK_ESCAPE);
-    Sleep(300);
-    Check(IsWindowVisible(main) && !FindDialog(processId), "Escape presses nothing");
+// What has the focus, as the tests name it: the strip, or the text of the control.
+std::wstring FocusName(HWND main) {
+    HWND focus = FocusOf(main);
+    if (!focus) return L"(nothing)";
+    return ClassOf(focus) == WC_TABCONTROLW ? L"(strip)" : TextOf(focus);
 }
 
-// From the first page's first field, Tab walks the page's nine other tab stops, then reaches the top
-// row's button.
-void TabToChooseButton(HWND main) {
-    for (int i = 0; i < 10; ++i)
+// The keyboard: the focus starts on the tab strip, first in tab order, and Tab goes round the strip,
+// the page in front in its order and the top row's button; Shift+Tab goes back; Escape presses
+// nothing.
+void CheckKeyboard(HWND main, DWORD processId) {
+    const bool onStrip = WaitFor([&] { return FocusName(main) == L"(strip)"; });
+    Check(onStrip, "the focus starts on the tab strip: \"" + Utf8(FocusName(main)) + "\"");
+    const std::vector<std::wstring> cycle = {
+        L"0",    L"шрифт цвет", L"стоп",  L"В центре", L"в верх",          L"в лево",
+        L"Вниз", L"в право",    L"старт", L"1000",     L"Выбрать словарь", L"(strip)"};
+    for (const std::wstring& next : cycle) {
+        Key(main, VK_TAB);
+        const bool reached = WaitFor([&] { return FocusName(main) == next; });
+        Check(reached, "Tab goes on to \"" + Utf8(next) + "\": \"" + Utf8(FocusName(main)) + "\"");
+    }
+    Type(main, {VK_SHIFT, VK_TAB});
+    Check(WaitFor([&] { return FocusName(main) == L"Выбрать словарь"; }),
+          "Shift+Tab from the strip goes back to \"Выбрать словарь\": \"" + Utf8(FocusName(main)) + "\"");
+    Type(main, {VK_SHIFT, VK_TAB});
+    Check(WaitFor([&] { return FocusName(main) == L"1000"; }),
+          "and on back into the page: \"" + Utf8(FocusName(main)) + "\"");
+    Type(main, {VK_TAB});
+    Type(main, {VK_TAB});
+    Check(WaitFor([&] { return FocusName(main) == L"(strip)"; }), "Tab leads round to the strip again");
+    Key(main, VK_ESCAPE);
+    Key(main, VK_RETURN);
+    Sleep(300);
+    Check(IsWindowVisible(main) && !FindDialog(processId), "Escape, and Enter on the strip, press nothing");
+}
+
+// From the top row's button, twelve Tab keys go round the whole cycle and back to it.
+void TabRoundToChooseButton(HWND main) {
+    for (int i = 0; i < 12; ++i)
         Key(main, VK_TAB);
     const bool reached = WaitFor([&] { return TextOf(FocusOf(main)) == L"Выбрать словарь"; });
-    Check(reached, "ten Tab keys lead to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
+    Check(reached,
+          "twelve Tab keys lead round to \"Выбрать словарь\": \"" + Utf8(TextOf(FocusOf(main))) + "\"");
 }
 
 // ---- Mode two: the scatter board
@@ -640,9 +759,10 @@ void CheckReadAloud(HWND main, DWORD processId, std::unique_ptr<VoiceServer>& se
     for (HWND child : Children(main))
         if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
     if (!tabs) return;
-    for (int index = 1; index <= 2; ++index) {
+    for (int i = 0; i < 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != 2; ++i) {
+        const LRESULT before = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
         Key(tabs, VK_RIGHT);
-        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; });
+        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != before; });
     }
     HWND start = ChildWithText(main, L"СТАРТ"), stop = ChildWithText(main, L"СТОП");
     HWND label = ChildWithText(main, L"слова по порядку");
@@ -723,17 +843,27 @@ int Drive() {
         HWND button = ChildWithText(main, L"Выбрать словарь");
         HWND count = ChildWithText(main, L"количество слов в словаре");
 
-        // Enter presses the focused button.
-        TabToChooseButton(main);
-        Check(FocusOf(main) == button, "\"Выбрать словарь\" has the focus");
+        // A click with the mouse. The dialog starts in the program's folder, where the sample
+        // dictionary stands: its bare name is enough.
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        ChooseInDialog(process.dwProcessId, L"slovar.txt");
+        const bool sample = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 322"; });
+        Check(sample, "the sample dictionary beside the program loads: \"" + Utf8(TextOf(count)) + "\"");
+
+        // Enter on the button that the click focused.
+        // Wine does not always give the activation back to the window when a dialog or box ends;
+        // a user would click the window, which brings it back with its focus.
+        SetForegroundWindow(main);
+        Check(WaitFor([&] { return FocusOf(main) == button; }), "the clicked button keeps the focus");
         Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, good);
         const bool counted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; });
         Check(counted,
               "a Windows-1251 dictionary of three lines is counted: \"" + Utf8(TextOf(count)) + "\"");
-        CheckReadAloud(main, process.dwProcessId, voiceServer);
-
-        PostMessageW(button, BM_CLICK, 0, 0);
+        SetForegroundWindow(main);
+        Check(WaitFor([&] { return FocusOf(main) == button; }), "the button has the focus again");
+        Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, bad);
         const Box rejected = ReadAndCloseBox(process.dwProcessId);
         CheckEqual(rejected.text, L"в строке 2 нет знака =", "the message box names the line");
@@ -741,7 +871,12 @@ int Drive() {
         Check(!rejected.icon, "the message box has no icon");
         CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a rejected file leaves the count");
 
-        PostMessageW(button, BM_CLICK, 0, 0);
+        // Enter on the button reached by Tab.
+        SetForegroundWindow(main);
+        Check(WaitFor([&] { return FocusOf(main) == button; }),
+              "the button has the focus again after the box");
+        TabRoundToChooseButton(main);
+        Key(main, VK_RETURN);
         ChooseInDialog(process.dwProcessId, missing);
         const Box error = ReadAndCloseBox(process.dwProcessId);
         const std::wstring start = L"Cannot open file \"" + missing + L"\". ";
@@ -752,6 +887,7 @@ int Drive() {
         Check(error.icon, "the error box shows the stop icon");
 
         CheckModeTwo(main, process.dwProcessId, good);
+        CheckReadAloud(main, process.dwProcessId, voiceServer);
 
         PostMessageW(main, WM_CLOSE, 0, 0);
     }

@@ -9,15 +9,22 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTranslator>
+#include <QTreeView>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -33,7 +40,9 @@ namespace {
 class TimerHost : public QObject {
   public:
     bool Arm(TTimer& timer, int ms) {
-        const int id = startTimer(std::chrono::milliseconds(ms));
+        // Precise: Qt's default coarse timers may tick up to 5 % early, and the modes' pace is
+        // the pause the user typed.
+        const int id = startTimer(std::chrono::milliseconds(ms), Qt::PreciseTimer);
         if (id == 0) return false;
         ids_[id] = &timer;
         return true;
@@ -104,6 +113,75 @@ QAccessibleInterface* FormAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
+// ---- The message box
+
+// Qt's box wraps its text at 500 pixels at most; the program's notices wrap at half the screen's
+// width, as they do on Windows. Qt sizes the box again whenever it lays it out, so the width is
+// set after Qt's own pass each time.
+class NoticeBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) FitText();
+        return handled;
+    }
+
+  private:
+    void FitText() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label || !layout()) return;
+        const int limit = ScreenSize().cx / 2;
+        const QRect wrapped = label->fontMetrics().boundingRect(QRect(0, 0, limit, INT_MAX / 2),
+                                                                Qt::TextWordWrap, label->text());
+        label->setWordWrap(true);
+        label->setFixedWidth(wrapped.width());
+        layout()->activate();
+        const int width = layout()->totalMinimumSize().width();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        if (size() != QSize(width, height)) {
+            setFixedSize(width, height);
+            // Still in the middle of the screen at the new size.
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                QRect frame = frameGeometry();
+                frame.moveCenter(screen->geometry().center());
+                move(frame.topLeft());
+            }
+        }
+        // The changes above asked for another layout pass, which would only undo and redo this.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
+// ---- The open-file dialog
+
+// Once the folder is read, the size, type and date columns take the width of what they show, and
+// the dialog grows as far as the screen allows so that no column is cut.
+void FitColumns(QFileDialog& box) {
+    auto* view = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->isVisible()) return;
+    QHeaderView* header = view->header();
+    for (int column = 1; column < header->count(); ++column)
+        view->resizeColumnToContents(column);
+    const int shortBy = header->length() - view->viewport()->width();
+    if (shortBy <= 0) return;
+    const QScreen* screen = box.screen();
+    const int widest = screen ? screen->availableGeometry().width() : box.width() + shortBy;
+    box.resize(std::min(box.width() + shortBy, widest), box.height());
+}
+
+void ShowColumnsWhole(QFileDialog& box) {
+    auto* model = box.findChild<QFileSystemModel*>();
+    if (!model) return;
+    // A folder read before the dialog is up is fitted as soon as the dialog shows.
+    QTimer::singleShot(0, &box, [&box] { FitColumns(box); });
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &box,
+                     [&box] { QTimer::singleShot(0, &box, [&box] { FitColumns(box); }); });
+}
+
 } // namespace
 
 void Initialize() {
@@ -160,6 +238,7 @@ void DisarmTimer(TTimer& timer) {
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
     QFileDialog box(QApplication::activeWindow());
     box.setOption(QFileDialog::DontUseNativeDialog);
+    ShowColumnsWhole(box);
     // A typed name of a file that does not exist is accepted; the load then reports it.
     box.setFileMode(QFileDialog::AnyFile);
     box.setAcceptMode(QFileDialog::AcceptOpen);
@@ -177,8 +256,8 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
     // No parent: the box stands in the middle of the screen. One OK button, which is both the
     // default (Enter) and the escape button.
-    QMessageBox box(icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok);
+    NoticeBox box(icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  qt::ToQString(caption), qt::ToQString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

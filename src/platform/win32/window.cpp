@@ -16,7 +16,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TolvikForm";
 constexpr wchar_t kPageClass[] = L"TolvikPage";
-constexpr int kArrowsWidth = 15;     // the up-down arrows at the right end of a spin field
+constexpr int kArrowsWidth = 16;     // the up-down arrows at the right end of a spin field (the control
+                                     // keeps its default width of 16 whatever it is given)
 constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
 
 // The native side of a control; Handle points to it. Windows are made when they are first needed:
@@ -599,6 +600,60 @@ bool NextPage(HWND root, int direction) {
     return true;
 }
 
+// ---- Keyboard: the Tab cycle and Enter
+
+// The stops that Tab visits, in order: a container's children by TabOrder, and after a tab
+// control's strip the controls of the page in front. The dialog manager would walk the windows
+// instead, and it never stops on a tab control that holds its pages.
+void CollectTabStops(const TWinControl& container, std::vector<HWND>& stops) {
+    for (TControl* child : InTabOrder(container)) {
+        const HWND w = WindowOf(*child);
+        if (!w || !IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+        if (child->TabOrder >= 0) stops.push_back(w);
+        if (child->Kind == ControlKind::PageControl)
+            if (const TTabSheet* page = static_cast<TPageControl*>(child)->ActivePage())
+                CollectTabStops(*page, stops);
+    }
+}
+
+std::vector<HWND> TabStops(HWND root) {
+    std::vector<HWND> stops;
+    if (const TControl* form = ControlOf(root); form && form->Kind == ControlKind::Form)
+        CollectTabStops(static_cast<const TWinControl&>(*form), stops);
+    return stops;
+}
+
+// Tab and Shift+Tab: the next or previous stop after the focused one, round the cycle.
+bool MoveFocus(HWND root, bool backwards) {
+    const std::vector<HWND> stops = TabStops(root);
+    if (stops.empty()) return false;
+    const auto at = std::find(stops.begin(), stops.end(), GetFocus());
+    std::size_t next = backwards ? stops.size() - 1 : 0;
+    if (at != stops.end()) {
+        const auto index = static_cast<std::size_t>(at - stops.begin());
+        next = (index + (backwards ? stops.size() - 1 : 1)) % stops.size();
+    }
+    FocusControl(stops[next]);
+    return true;
+}
+
+// Enter presses the focused button however the focus came there; the dialog manager presses only
+// a default button, which a button becomes when Tab reaches it but not when it is clicked.
+bool PressFocusedButton(HWND root) {
+    const HWND focus = GetFocus();
+    const TControl* control = focus && IsChild(root, focus) ? ControlOf(focus) : nullptr;
+    if (!control || control->Kind != ControlKind::Button) return false;
+    SendMessageW(GetParent(focus), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(focus));
+    return true;
+}
+
+// Whether the focused control takes the key itself, as a control that wants Tab would.
+bool FocusWantsKey(MSG& msg, UINT codes) {
+    const HWND focus = GetFocus();
+    return focus && (SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & codes);
+}
+
 } // namespace
 
 // The program's own icon (resource 1), or the system's application icon for a program without one.
@@ -635,6 +690,11 @@ bool DialogMessage(MSG& msg) {
     if (!GetClassNameW(root, className, 32) || wcscmp(className, kFormClass) != 0) return false;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0)
         return Guarded([&]() -> LRESULT { return NextPage(root, GetKeyState(VK_SHIFT) < 0 ? -1 : 1); });
+    // Tab walks the program's own cycle; Enter presses the focused button.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB &&
+        !FocusWantsKey(msg, DLGC_WANTTAB | DLGC_WANTALLKEYS))
+        return Guarded([&]() -> LRESULT { return MoveFocus(root, GetKeyState(VK_SHIFT) < 0); });
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && PressFocusedButton(root)) return true;
     return IsDialogMessageW(root, &msg);
 }
 
@@ -711,7 +771,7 @@ void ShowForm(TForm& form) {
     SetForegroundWindow(window);
     BringWindowToTop(window);
     if (first && !native.lastFocus)
-        if (const HWND control = GetNextDlgTabItem(window, nullptr, FALSE)) FocusControl(control);
+        if (const std::vector<HWND> stops = TabStops(window); !stops.empty()) FocusControl(stops.front());
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {

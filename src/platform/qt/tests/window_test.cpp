@@ -1,0 +1,259 @@
+// The Qt front end's keyboard paths and the look of its boxes and dialogs, on the real widgets of
+// the running program: the Tab cycle from the tab strip, the arrows on the strip, the message box's
+// wrapping and frame, and the open-file dialog's font and columns. Runs on a virtual display
+// (scripts/xsession.sh) and leaves pictures of the dialog and a box beside the other screenshots.
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/native.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "shell/state.h"
+
+#include "layout_table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
+
+class QtWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartUp();
+        Form1->Show();
+        window = W(*Form1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override { ShutDown(); }
+
+    // Runs `action`, which opens a modal window, and `whileOpen` once it is up; whileOpen closes it.
+    static void WithModal(const std::function<void()>& action,
+                          const std::function<void(QWidget*)>& whileOpen) {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (seen || !modal || !modal->isVisible()) return;
+            seen = true;
+            poll.stop();
+            whileOpen(modal);
+        });
+        poll.start();
+        action();
+        EXPECT_TRUE(seen) << "no modal window came up";
+    }
+
+    QWidget* window = nullptr;
+};
+
+// The whole screen as the window manager shows it, frames included.
+void Screenshot(const QString& name) {
+    QDir().mkpath(TOLVIK_SCREENSHOTS);
+    QApplication::processEvents();
+    QTest::qWait(300); // let the window manager draw the frame
+    const QString path = QStringLiteral(TOLVIK_SCREENSHOTS "/") + name;
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(path)) << path.toStdString();
+}
+
+// The control that has the focus, by its name; the strip stands for its tab control.
+std::string FocusName() {
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QTabBar*>(focused)) return "strip";
+    // A spin field's focus sits in its line edit.
+    while (focused && focused->objectName().isEmpty())
+        focused = focused->parentWidget();
+    return focused ? focused->objectName().toStdString() : "(nothing)";
+}
+
+// The widget of the control of that name.
+QWidget* Named(const char* name) { return W(*Form1)->findChild<QWidget*>(QString::fromUtf8(name)); }
+
+TEST_F(QtWindows, EveryControlStandsAsTheLayoutIsWritten) {
+    for (const layout::Row& row : layout::kMainWindow) {
+        SCOPED_TRACE(row.name);
+        QWidget* widget = Named(row.name);
+        ASSERT_NE(widget, nullptr);
+        // Its container, past the tab control's own inner widgets.
+        QWidget* container = widget->parentWidget();
+        while (container && container->objectName().startsWith("qt_"))
+            container = container->parentWidget();
+        EXPECT_EQ(container ? container->objectName().toStdString() : "", row.parent);
+        if (std::string(row.kind) == "page") continue; // placed by its tab control
+        EXPECT_EQ(widget->pos(), QPoint(row.left, row.top));
+        EXPECT_EQ(widget->height(), row.height);
+        if (std::string(row.kind) != "label") {
+            EXPECT_EQ(widget->width(), row.width);
+        } else if (std::string(row.name) != "Label5") { // the site address is a build setting
+            // The Tahoma-metric face rounds its advances a little otherwise than Windows' Tahoma.
+            EXPECT_NEAR(widget->width(), row.width, 4);
+        }
+    }
+}
+
+TEST_F(QtWindows, TheFocusStartsOnTheStripAndTabGoesRound) {
+    EXPECT_EQ(FocusName(), "strip");
+    auto* tabs = static_cast<QTabWidget*>(W(Form1->PageControl1));
+    EXPECT_EQ(QApplication::focusWidget(), tabs->tabBar());
+
+    std::vector<std::string> walked;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(FocusName());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"SpinEdit1", "Button5", "Button2", "Button8", "Button9",
+                                                "Button10", "Button13", "Button15", "Button17", "SpinEdit5",
+                                                "Button7", "strip"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(FocusName(), "Button7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(FocusName(), "SpinEdit5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "strip");
+
+    // On the strip, Right and Left turn the pages; the focus stays on the strip.
+    struct Step {
+        Qt::Key key;
+        int page;
+    };
+    for (const Step& step : {Step{Qt::Key_Right, 1}, Step{Qt::Key_Right, 2}, Step{Qt::Key_Left, 1}}) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(Form1->PageControl1.ActivePageIndex(), step.page);
+        EXPECT_EQ(FocusName(), "strip");
+    }
+    // And Tab from the strip goes into the page in front.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "CheckBox2");
+}
+
+TEST_F(QtWindows, EnterPressesAButtonFocusedByAClick) {
+    int clicks = 0;
+    Form1->Button2.OnClick = [&] { ++clicks; };
+    QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(FocusName(), "Button2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
+}
+
+// A property of a window as xprop prints it: what follows the "=".
+QString WindowProperty(QWidget* window, const char* name) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window->winId()), name});
+    xprop.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    const qsizetype equals = out.indexOf('=');
+    return equals < 0 ? QString() : out.mid(equals + 1).trimmed();
+}
+
+// The window manager's hints of a window: flags, functions, decorations.
+std::vector<unsigned> MotifHints(QWidget* window) {
+    std::vector<unsigned> values;
+    for (const QString& part : WindowProperty(window, "_MOTIF_WM_HINTS").split(',', Qt::SkipEmptyParts))
+        values.push_back(part.trimmed().toUInt(nullptr, 0));
+    return values;
+}
+
+TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) {
+    const int half = QGuiApplication::primaryScreen()->size().width() / 2;
+    QString longText;
+    for (int i = 0; i < 40; ++i)
+        longText += QStringLiteral("слово ");
+    longText += QStringLiteral("конец");
+    struct Case {
+        QString text;
+        bool wraps;
+        const char* screenshot;
+    };
+    for (const Case& c : {Case{longText, true, "message-box-long.png"},
+                          Case{QStringLiteral("выберите словарь"), false, "message-box.png"}}) {
+        SCOPED_TRACE(c.text.left(20).toStdString());
+        WithModal([&] { ShowMessage(c.text.toStdString()); },
+                  [&](QWidget* widget) {
+                      auto* box = qobject_cast<QMessageBox*>(widget);
+                      ASSERT_NE(box, nullptr);
+                      ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+                      QTest::qWait(100);
+                      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                      ASSERT_NE(label, nullptr);
+                      const QFontMetrics metrics(label->font());
+                      const int natural = metrics.horizontalAdvance(c.text);
+                      if (c.wraps) {
+                          // Wrapped at half the screen: no wider, and short of it by less than a word.
+                          EXPECT_LE(label->width(), half);
+                          EXPECT_GT(label->width(),
+                                    half - metrics.horizontalAdvance(QStringLiteral("слово ")));
+                          EXPECT_GT(label->height(), 2 * metrics.height());
+                      } else {
+                          EXPECT_GE(label->width(), natural);
+                          EXPECT_LT(label->width(), natural + 4);
+                      }
+                      EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+                      EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+                      // What the window manager is told: no minimise (8) nor maximise (16)
+                      // function, and not all functions (1).
+                      const std::vector<unsigned> hints = MotifHints(box);
+                      ASSERT_GE(hints.size(), 3u);
+                      EXPECT_TRUE(hints[0] & 1u) << "functions are given";
+                      EXPECT_EQ(hints[1] & (1u | 8u | 16u), 0u) << "functions " << hints[1];
+                      // The window manager offers no maximise. (Openbox keeps its minimise button
+                      // whatever a window asks.)
+                      const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
+                      EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
+                      // Still in the middle of the screen.
+                      const QPoint centre = box->frameGeometry().center();
+                      const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+                      EXPECT_LE((centre - screen).manhattanLength(), 30);
+                      Screenshot(c.screenshot);
+                      QTest::keyClick(box, Qt::Key_Return);
+                  });
+    }
+}
+
+TEST_F(QtWindows, OpenDialogTakesTheDesktopFontAndShowsItsColumnsWhole) {
+    WithModal([] { QTest::mouseClick(W(Form1->Button7), Qt::LeftButton); },
+              [&](QWidget* widget) {
+                  auto* dialog = qobject_cast<QFileDialog*>(widget);
+                  ASSERT_NE(dialog, nullptr);
+                  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                  EXPECT_EQ(dialog->font(), QApplication::font("QFileDialog"));
+                  EXPECT_NE(dialog->font().family(), W(*Form1)->font().family());
+                  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                  ASSERT_NE(view, nullptr);
+                  // The program's folder holds the program and the sample dictionary at least.
+                  ASSERT_TRUE(
+                      QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
+                  QTest::qWait(500); // the sizes and dates come in after the names
+                  QHeaderView* header = view->header();
+                  for (int column = 0; column < header->count(); ++column)
+                      EXPECT_GE(header->sectionSize(column),
+                                static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                          << "column " << column;
+                  EXPECT_LE(header->length(), view->viewport()->width()) << "the columns run past the view";
+                  Screenshot("open-dialog.png");
+                  dialog->reject();
+              });
+}
+
+} // namespace
