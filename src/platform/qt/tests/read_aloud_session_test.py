@@ -14,7 +14,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from user_session_test import COUNT_TEXT, Session, check, click, find, press, type_text, wait_for  # noqa: E402
+from user_session_test import COUNT_TEXT, Session, check, click, find, page_panel, press, type_text, wait_for  # noqa: E402
 
 LINES = ["кот = cat", "дом = house", "вода = water"]
 
@@ -46,7 +46,7 @@ def run(s, good):
     wait_for("page three in front", lambda: start.getState().contains(pyatspi.STATE_SHOWING))
 
     # A short pause, typed as a user types it, so that the lines come quickly after the first.
-    pause = find(s.main, "spin button", "SpinEdit4")
+    pause = find(page_panel(s.main, 2), "spin button", "пауза в показе милисек")
     click(pause)
     wait_for("the pause field to take the keyboard", lambda: pause.getState().contains(pyatspi.STATE_FOCUSED))
     press("ctrl+a")

@@ -233,11 +233,19 @@ def run(s, good, bad, missing):
     box = s.wait_box("the message box")
     check(find(box, "label", "в строке 2 нет знака =") is not None, "a line without = is named in the message box")
     check(box.name == "tolvik", f"the box's caption is the application title (got {box.name!r})")
-    bx, by, bw, bh = extents(box)
     screen = find_screen_size()
-    # Within the window manager's decorations, which Qt only estimates when it places the box.
-    check(abs(bx + bw // 2 - screen[0] // 2) <= 30 and abs(by + bh // 2 - screen[1] // 2) <= 30,
-          f"the box stands in the middle of the screen ({bx},{by} {bw}x{bh} on {screen[0]}x{screen[1]})")
+
+    def centred():
+        bx, by, bw, bh = extents(box)
+        # Within the window manager's decorations, which Qt only estimates when it places the box.
+        return abs(bx + bw // 2 - screen[0] // 2) <= 30 and abs(by + bh // 2 - screen[1] // 2) <= 30
+
+    # The box moves to the middle once it has fitted its text; on a busy machine that comes late.
+    deadline = time.monotonic() + 5
+    while not centred() and time.monotonic() < deadline:
+        time.sleep(0.1)
+    bx, by, bw, bh = extents(box)
+    check(centred(), f"the box stands in the middle of the screen ({bx},{by} {bw}x{bh} on {screen[0]}x{screen[1]})")
     press("Return")
     wait_for("the message box to close on Enter", lambda: s.box() is None)
     check(s.count_label().name == COUNT_TEXT + "3", "the counter keeps its text after a rejected file")
