@@ -13,6 +13,8 @@ declare -A GROUPS_=(
   # cannot run 32-bit programs), a virtual display.
   [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix fonts-wine xvfb xdotool imagemagick locales"
 )
+# The Linux front end's update probe.
+GROUPS_[qt]+=" libcurl4-openssl-dev"
 
 wanted=()
 for group in "$@"; do

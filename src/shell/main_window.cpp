@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/system.h"
 #include "shell/state.h"
+#include "update/update_check.h"
 
 #include <string>
 
@@ -95,6 +96,13 @@ TForm1::TForm1() : TForm("Form1") {
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     Button7.OnClick = [this] { Button7Click(); };
+    // Update notice and site link
+    Label2.OnClick = [this] { Label2Click(); };
+    Label5.OnClick = [this] { Label5Click(); };
+    Label2.OnMouseMove = [this] { Label2MouseMove(); };
+    Label5.OnMouseMove = [this] { Label5MouseMove(); };
+    Label2.OnMouseLeave = [this] { Label2MouseLeave(); };
+    Label5.OnMouseLeave = [this] { Label5MouseLeave(); };
 }
 
 void TForm1::FormCreate() {
@@ -128,5 +136,6 @@ void TForm1::Button7Click() {
         return;
     }
 
+    if (!UpdateChecked) CheckForUpdate();
     Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList->Count()));
 }

@@ -83,7 +83,10 @@ void HandleWaiting() {
 
 } // namespace
 
-void Reset() { S() = State(); }
+void Reset() {
+    S() = State();
+    ResetInternet();
+}
 
 std::uint64_t Now() { return S().now; }
 
