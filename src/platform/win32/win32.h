@@ -13,6 +13,8 @@ namespace platform::win32 {
 void RegisterClasses();
 // Hands a message to the dialog manager of the program's window it is for; true when handled there.
 bool DialogMessage(MSG& msg);
+// The site link: a control's window, or null before it has one.
+HWND NativeWindow(const TControl& control);
 
 // Runs the body of a window procedure: no C++ exception may unwind into the system's code, so an
 // error that escapes is shown in the error box here.

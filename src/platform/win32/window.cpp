@@ -625,6 +625,9 @@ bool DialogMessage(MSG& msg) {
     return IsDialogMessageW(root, &msg);
 }
 
+// The site link's owner window
+HWND NativeWindow(const TControl& control) { return WindowOf(control); }
+
 } // namespace platform::win32
 
 // ---- The front end's side of the platform layer
