@@ -27,6 +27,7 @@ Behaviours:
   redirect            302 to /b/200
   redirect/PATH       302 to /PATH
   raw/LINE            LINE (percent-encoded) as the status line, then an empty header
+  nothttp             a reply that is not HTTP: "ICY 200 OK" and an empty header
 """
 import os
 import shutil
@@ -108,6 +109,9 @@ class Handler(BaseHTTPRequestHandler):
             self.redirect("/b/200")
         elif behaviour.startswith("redirect/"):
             self.redirect(behaviour[len("redirect"):])
+        elif behaviour == "nothttp":
+            self.send_raw(b"ICY 200 OK\r\n\r\n")
+            self.close_connection = True
         elif behaviour.startswith("raw/"):
             line = urllib.parse.unquote(behaviour[4:])
             self.send_raw(line.encode("latin-1") + b"\r\nContent-Length: 0\r\n\r\n")

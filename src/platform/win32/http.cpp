@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <wininet.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -35,26 +36,74 @@ class InternetHandle {
 struct Probe {
     std::wstring url;
     HINTERNET session = nullptr; // owned by the GUI thread's side
+    std::atomic<bool> abandoned = false;
     std::mutex lock;
     std::optional<std::string> status;
 };
 
-// The request itself: the system's synchronous calls, which may block for as long as they like.
-std::optional<std::string> Fetch(const std::wstring& url, HINTERNET session) {
-    const InternetHandle request(
-        InternetOpenUrlW(session, url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
-    if (!request.get()) return std::nullopt;
-    wchar_t code[5] = {}; // room for a three-digit code and more, as the query's buffer
+constexpr int kMaxRedirects = 10;
+
+std::wstring QueryText(HINTERNET request, DWORD info) {
+    DWORD size = 0;
+    DWORD index = 0;
+    HttpQueryInfoW(request, info, nullptr, &size, &index);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    index = 0;
+    if (!HttpQueryInfoW(request, info, text.data(), &size, &index)) return {};
+    text.resize(size / sizeof(wchar_t));
+    return text;
+}
+
+// The status code of an answer: the query's text, read into a small buffer. An answer without a
+// status line (the connection closed before any came) is no answer.
+std::optional<std::string> StatusOf(HINTERNET request) {
+    if (QueryText(request, HTTP_QUERY_RAW_HEADERS_CRLF).rfind(L"HTTP/", 0) != 0) return std::nullopt;
+    wchar_t code[5] = {}; // ten bytes: a three-digit code and its end, with room to spare
     DWORD size = sizeof code;
     DWORD index = 0;
-    if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE, code, &size, &index)) return std::nullopt;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE, code, &size, &index)) return std::nullopt;
     return Narrow(std::wstring_view(code, size / sizeof(wchar_t)));
+}
+
+// The address a redirect answer points to, resolved against the address asked; empty when the
+// answer is not a redirect.
+std::wstring RedirectTarget(HINTERNET request, const std::string& status, const std::wstring& url) {
+    if (status.size() != 3 || status[0] != '3') return {};
+    const std::wstring location = QueryText(request, HTTP_QUERY_LOCATION);
+    if (location.empty()) return {};
+    DWORD size = 0;
+    InternetCombineUrlW(url.c_str(), location.c_str(), nullptr, &size, 0);
+    std::wstring target(size + 1, L'\0');
+    if (!InternetCombineUrlW(url.c_str(), location.c_str(), target.data(), &size, 0)) return {};
+    target.resize(size);
+    return target;
+}
+
+// The request itself, with the system's synchronous calls, which may block for as long as their
+// own time-outs allow. Redirects are followed here, a bounded number of times and only to web
+// addresses: the system's own following has no end on some systems.
+std::optional<std::string> Fetch(Probe& probe) {
+    std::wstring url = probe.url;
+    for (int hop = 0; hop <= kMaxRedirects && !probe.abandoned; ++hop) {
+        if (url.rfind(L"http://", 0) != 0 && url.rfind(L"https://", 0) != 0) return std::nullopt;
+        const InternetHandle request(InternetOpenUrlW(
+            probe.session, url.c_str(), nullptr, 0,
+            INTERNET_FLAG_RELOAD | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0));
+        if (!request.get()) return std::nullopt;
+        auto status = StatusOf(request.get());
+        if (!status) return std::nullopt;
+        std::wstring target = RedirectTarget(request.get(), *status, url);
+        if (target.empty()) return status;
+        url = std::move(target);
+    }
+    return std::nullopt;
 }
 
 DWORD WINAPI ProbeThread(void* parameter) {
     const std::unique_ptr<std::shared_ptr<Probe>> owned(static_cast<std::shared_ptr<Probe>*>(parameter));
     Probe& probe = **owned;
-    auto status = Fetch(probe.url, probe.session);
+    auto status = Fetch(probe);
     const std::lock_guard guard(probe.lock);
     probe.status = std::move(status);
     return 0;
@@ -94,6 +143,7 @@ std::optional<std::string> HttpStatus(const std::string& url, const std::string&
     if (WaitForSingleObject(worker.get(), timeoutMs) != WAIT_OBJECT_0) {
         // Past the deadline: closing the session cancels the request; a worker that still does not
         // end is left to finish on its own, holding only its share of the probe.
+        probe->abandoned = true;
         session.reset();
         WaitForSingleObject(worker.get(), 500);
         return std::nullopt;
