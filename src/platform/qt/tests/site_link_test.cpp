@@ -19,7 +19,7 @@ QColor LinkColour() { return W(Form1->Label5)->palette().color(QPalette::WindowT
 
 // The link's colour once the pointer's events have arrived, which a loaded display may delay.
 QColor LinkColourBecoming(const QColor& expected) {
-    QTest::qWaitFor([&] { return LinkColour() == expected; }, 5000);
+    (void)QTest::qWaitFor([&] { return LinkColour() == expected; }, 5000);
     return LinkColour();
 }
 
