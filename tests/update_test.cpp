@@ -133,7 +133,8 @@ TEST_F(UpdateTest, UrlExistsOnlyForTheExactTextTwoHundred) {
     const struct {
         Status status;
         bool exists;
-    } cases[] = {{"200", true}, {"204", false}, {" 200", false}, {"2000", false}, {"404", false}, {std::nullopt, false}};
+    } cases[] = {{"200", true},   {"204", false}, {" 200", false},
+                 {"2000", false}, {"404", false}, {std::nullopt, false}};
     for (const auto& c : cases) {
         headless::OnHttpStatus([&](const std::string&) { return c.status; });
         EXPECT_EQ(UrlExists("http://site.test"), c.exists) << testing::PrintToString(c.status);
@@ -156,7 +157,9 @@ TEST_F(UpdateTest, BothLabelsOpenTheSiteAndColourTheLink) {
         TLabel* over;
         bool leave;
         TColor link;
-    } steps[] = {{&f.Label2, false, clBlue}, {&f.Label2, true, clBlack}, {&f.Label5, false, clBlue},
+    } steps[] = {{&f.Label2, false, clBlue},
+                 {&f.Label2, true, clBlack},
+                 {&f.Label5, false, clBlue},
                  {&f.Label5, true, clBlack}};
     for (const auto& step : steps) {
         if (step.leave)

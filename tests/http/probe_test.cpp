@@ -173,12 +173,18 @@ TEST_F(SiteTest, CheckShowsTheNoticeOnlyWhenTheSiteSaysTheVersionFileIsMissing) 
         bool notice;
         std::optional<bool> checked; // nullopt: either
     } cases[] = {
-        {"200", "200", true, false, true},        {"200", "404", true, true, true},
-        {"200", "500", true, true, true},         {"200", "redirect", true, false, true},
-        {"403", "404", false, false, false},      {"500", "404", false, false, false},
-        {"200", "reset", true, false, false},     {"200", "silent", true, false, false},
-        {"200", "drip", true, false, false},      {"silent", "404", false, false, false},
-        {"drip", "404", false, false, false},     {"loop", "404", false, false, false},
+        {"200", "200", true, false, true},
+        {"200", "404", true, true, true},
+        {"200", "500", true, true, true},
+        {"200", "redirect", true, false, true},
+        {"403", "404", false, false, false},
+        {"500", "404", false, false, false},
+        {"200", "reset", true, false, false},
+        {"200", "silent", true, false, false},
+        {"200", "drip", true, false, false},
+        {"silent", "404", false, false, false},
+        {"drip", "404", false, false, false},
+        {"loop", "404", false, false, false},
         // A reply that is not HTTP is no answer to some systems and an old-style 200 to others:
         // a notice on neither.
         {"200", "nothttp", true, false, std::nullopt},
@@ -194,8 +200,7 @@ TEST_F(SiteTest, CheckShowsTheNoticeOnlyWhenTheSiteSaysTheVersionFileIsMissing) 
         EXPECT_LT(seconds, kFreezeLimitSeconds);
 
         L expected{"GET " + prefix};
-        if (c.asksVersion)
-            expected.push_back("GET " + prefix + "/new/soft/counter_tolvik/1.txt");
+        if (c.asksVersion) expected.push_back("GET " + prefix + "/new/soft/counter_tolvik/1.txt");
         L arrived = ArrivedLines();
         // A request repeated at once is the same probe: a redirect loop followed a few times before
         // the probe gives up, or a system's one retry after a connection reset.

@@ -7,7 +7,9 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace platform::native {
 namespace {
@@ -88,6 +90,8 @@ std::optional<std::string> HttpStatus(const std::string& url, const std::string&
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
     // No signals: the GUI thread must not be interrupted by the resolver's alarm.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A proxy's answer to opening a tunnel is not the site's.
+    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);

@@ -60,7 +60,8 @@ TEST_F(SiteLink, HoverOverEitherLabelColoursTheLink) {
         EXPECT_EQ(LinkColourBecoming(QColor(0, 0, 255)), QColor(0, 0, 255)) << "over " << l.name;
         PointAt(away);
         EXPECT_EQ(LinkColourBecoming(QColor(0, 0, 0)), QColor(0, 0, 0)) << "after leaving " << l.name;
-        EXPECT_EQ(W(f.Label2)->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << "the notice stays red";
+        EXPECT_EQ(W(f.Label2)->palette().color(QPalette::WindowText), QColor(255, 0, 0))
+            << "the notice stays red";
     }
 }
 
