@@ -2,6 +2,7 @@
 // virtual display (scripts/xsession.sh): hovering colours the link, leaving turns it black.
 #include "shell/main_window.h"
 #include "shell/program.h"
+#include "shell/state.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,6 +11,10 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -70,6 +75,17 @@ TEST_F(SiteLink, HiddenNoticeTakesNoHover) {
     const QColor before = LinkColour();
     PointAt(Middle(Form1->Label2));
     EXPECT_EQ(LinkColour(), before);
+}
+
+// The stand-in browser that tests/http/site_server.py puts first in PATH records what it is given.
+TEST_F(SiteLink, ClickOnTheLinkOpensTheSiteInTheBrowser) {
+    const char* opened = std::getenv("TOLVIK_TEST_OPENED");
+    ASSERT_TRUE(opened) << "run under tests/http/site_server.py";
+    QTest::mouseClick(W(Form1->Label5), Qt::LeftButton);
+    std::string line;
+    (void)QTest::qWaitFor(
+        [&] { return static_cast<bool>(std::getline(std::ifstream(opened) >> std::ws, line)); }, 10000);
+    EXPECT_TRUE(line == SiteUrl || line == SiteUrl + "/") << "opened: " << line;
 }
 
 } // namespace
