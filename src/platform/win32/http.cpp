@@ -134,12 +134,10 @@ std::optional<std::string> HttpStatus(const std::string& url, const std::string&
     auto probe = std::make_shared<Probe>();
     probe->url = Widen(url);
     probe->session = session.get();
-    auto* parameter = new std::shared_ptr<Probe>(probe);
-    const UniqueHandle worker(CreateThread(nullptr, 0, ProbeThread, parameter, 0, nullptr));
-    if (!worker.valid()) {
-        delete parameter;
-        return std::nullopt;
-    }
+    auto parameter = std::make_unique<std::shared_ptr<Probe>>(probe);
+    const UniqueHandle worker(CreateThread(nullptr, 0, ProbeThread, parameter.get(), 0, nullptr));
+    if (!worker.valid()) return std::nullopt;
+    static_cast<void>(parameter.release()); // the worker's share now, which it lets go when it ends
     if (WaitForSingleObject(worker.get(), timeoutMs) != WAIT_OBJECT_0) {
         // Past the deadline: closing the session cancels the request; a worker that still does not
         // end is left to finish on its own, holding only its share of the probe.
