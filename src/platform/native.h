@@ -5,6 +5,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,10 @@ void ComUninitialize();
 TSize ScreenSize();
 int PixelsPerInch();
 void Sleep(std::uint32_t ms);
+
+// Internet: the update probe and the site link (platform/internet.h)
+std::optional<std::string> HttpStatus(const std::string& url, const std::string& userAgent,
+                                      std::uint32_t timeoutMs);
+void OpenUrl(TForm& owner, const std::string& url);
 
 } // namespace platform::native

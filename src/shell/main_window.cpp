@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/system.h"
 #include "shell/state.h"
+#include "update/update_check.h"
 
 #include <string>
 
@@ -110,6 +111,13 @@ TForm1::TForm1() : TForm("Form1") {
     Button4.OnClick = [this] { Button4Click(); };
     Button6.OnClick = [this] { Button6Click(); };
     Timer3.OnTimer = [this] { Timer3Timer(); };
+    // Update notice and site link
+    Label2.OnClick = [this] { Label2Click(); };
+    Label5.OnClick = [this] { Label5Click(); };
+    Label2.OnMouseMove = [this] { Label2MouseMove(); };
+    Label5.OnMouseMove = [this] { Label5MouseMove(); };
+    Label2.OnMouseLeave = [this] { Label2MouseLeave(); };
+    Label5.OnMouseLeave = [this] { Label5MouseLeave(); };
 }
 
 void TForm1::FormCreate() {
@@ -143,5 +151,6 @@ void TForm1::Button7Click() {
         return;
     }
 
+    if (!UpdateChecked) CheckForUpdate();
     Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList->Count()));
 }

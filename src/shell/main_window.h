@@ -77,6 +77,13 @@ class TForm1 : public TForm {
     void Button4Click();
     void Button6Click();
     void Timer3Timer();
+    // Update notice and site link (update_check.cpp)
+    void Label2Click();
+    void Label5Click();
+    void Label2MouseMove();
+    void Label5MouseMove();
+    void Label2MouseLeave();
+    void Label5MouseLeave();
 };
 
 extern TForm1* Form1;

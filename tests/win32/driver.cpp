@@ -301,7 +301,7 @@ void CheckLayout(HWND main) {
 
     // The top row and the first page, which is in front.
     for (const wchar_t* caption :
-         {L"Выбрать словарь", L"количество слов в словаре 0", L"http://www.tolvik.ru",
+         {L"Выбрать словарь", L"количество слов в словаре 0", TOLVIK_SITE_URL_W,
           L"обнаружено обновление", L"пауза в показе милисек ", L"Расположение на экране",
           L"с какого слово начать", L"шрифт цвет", L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз",
           L"в право", L"старт", L"1000"})

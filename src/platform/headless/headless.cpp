@@ -94,6 +94,7 @@ void Reset() {
     S() = State();
     ResetCanvas();
     ResetVoices();
+    ResetInternet();
 }
 
 std::uint64_t Now() { return S().now; }

@@ -90,4 +90,19 @@ void SetVoiceError(VoiceStep step, std::optional<std::string> message);
 int LiveVoices();
 void ResetVoices();
 
+// ---- The internet (http.cpp)
+// Answers the HTTP probes: the status text for an address, or nullopt for no answer at all.
+// Without an answer set, nothing answers, as on a machine without a network.
+void OnHttpStatus(std::function<std::optional<std::string>(const std::string& url)> answer);
+struct HttpRequest {
+    std::string Url;
+    std::string UserAgent;
+    std::uint32_t TimeoutMs = 0;
+    std::uint64_t At = 0; // virtual clock when asked
+};
+const std::vector<HttpRequest>& HttpRequests();
+// Addresses opened in the browser, in order.
+const std::vector<std::string>& OpenedUrls();
+void ResetInternet(); // part of Reset
+
 } // namespace headless
