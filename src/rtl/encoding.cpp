@@ -64,6 +64,43 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    const unsigned hi = bigEndian ? 0 : 1;
+    auto unit = [&](std::size_t i) -> char32_t { return (char32_t{p[2 * i + hi]} << 8) | p[2 * i + (1 - hi)]; };
+
+    // Size the result first, so a big file costs one exact allocation beside its bytes.
+    std::size_t outSize = 0;
+    std::size_t end = 0;
+    for (; end < units; ++end) {
+        const char32_t u = unit(end);
+        if (u == 0) break;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (end + 1 >= units) return std::nullopt;
+            const char32_t low = unit(end + 1);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            outSize += 4;
+            ++end;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return std::nullopt;
+        } else {
+            outSize += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        }
+    }
+    // A byte left over belongs to the text only when no U+0000 ended it before.
+    if (end == units && bytes.size() % 2 != 0) return std::nullopt;
+
+    std::string out;
+    out.reserve(outSize);
+    for (std::size_t i = 0; i < end; ++i) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) u = 0x10000 + ((u - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        AppendUtf8(out, u);
+    }
+    return out;
+}
+
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,11 @@ namespace rtl {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+
+// Text in UTF-16 (little- or big-endian, no byte-order mark) as UTF-8, up to its first U+0000
+// character, which ends the text. Returns nullopt when the text before that is not well formed: an
+// odd byte left over, or a surrogate without its partner.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
 // Windows-1251, the code page of the program's own texts and of dictionaries saved by older editors.
 std::string Cp1251ToUtf8(std::string_view bytes);
