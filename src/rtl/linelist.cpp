@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,7 +13,8 @@
 namespace rtl {
 
 void LineList::Clear() {
-    text_ = std::string();
+    // Swapped out rather than assigned: assigning an empty string keeps the old buffer allocated.
+    std::string().swap(text_);
     blocks_.clear();
     starts_ = 0;
     count_ = 0;
@@ -34,13 +34,10 @@ void LineList::LoadFromBytes(std::string bytes, AnsiDecoder decoder) {
     // A UTF-16 mark (as Notepad's "Unicode" writes) makes the rest UTF-16. It is kept as UTF-8, so
     // the line ends and the "=" test below see its characters; U+0000 has ended it already. Text
     // that is not well-formed UTF-16 is read as 8-bit text like any other file.
-    std::optional<std::string> wide;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        wide = Utf16ToUtf8(std::string_view(bytes).substr(2), bytes[0] == '\xFE');
+    const bool utf16 = (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) &&
+                       Utf16ToUtf8(bytes, 2, bytes[0] == '\xFE');
     std::size_t pos = 0;
-    if (wide) {
-        bytes = std::move(*wide); // the file's bytes are freed before the cut
-    } else {
+    if (!utf16) {
         if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
             bytes.resize(static_cast<const char*>(zero) - bytes.data());
         if (IsValidUtf8(bytes)) {

@@ -151,6 +151,26 @@ void ChooseInDialog(DWORD processId, const std::wstring& path) {
     Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
 }
 
+// Presses the open-file dialog's "Cancel".
+void CancelDialog(DWORD processId) {
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
+    if (!dialog) return;
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Cancel");
+}
+
+// What Notepad writes when a text is saved as "Unicode": a byte-order mark, then UTF-16 LE.
+std::string NotepadUnicode(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (const wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return out;
+}
+
 bool BoxHasIcon(HWND box) {
     for (int id : {0x14, 0x440}) // the icon of a message box: Windows' id, then Wine's
         if (HWND icon = GetDlgItem(box, id);
@@ -317,8 +337,9 @@ int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
     const std::wstring good = folder + L"словарь.txt", bad = folder + L"bad.txt",
-                       missing = folder + L"missing.txt";
+                       missing = folder + L"missing.txt", unicode = folder + L"юникод.txt";
     WriteFileBytes(good, Cp1251(L"кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));
+    WriteFileBytes(unicode, NotepadUnicode(L"кот = cat\r\nпёс = dog\r\n"));
     WriteFileBytes(bad, "a=1\r\nb=2\r\nc\r\n");
     DeleteFileW(missing.c_str());
 
@@ -368,6 +389,17 @@ int Drive() {
         CheckEqual(error.caption, L"tolvik", "the error box's caption is the application title");
         Check(error.icon, "the error box shows the stop icon");
 
+        // Neither the rejected file nor the failed open took the dictionary: a cancel counts it again.
+        PostMessageW(button, BM_CLICK, 0, 0);
+        CancelDialog(process.dwProcessId);
+        CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a cancel after a failed open shows the count 3");
+
+        PostMessageW(button, BM_CLICK, 0, 0);
+        ChooseInDialog(process.dwProcessId, unicode);
+        const bool unicodeCounted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 2"; });
+        Check(unicodeCounted,
+              "a dictionary saved as Notepad's \"Unicode\" is counted: \"" + Utf8(TextOf(count)) + "\"");
+
         PostMessageW(main, WM_CLOSE, 0, 0);
     }
     const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
@@ -380,6 +412,7 @@ int Drive() {
     CloseHandle(process.hProcess);
     DeleteFileW(good.c_str());
     DeleteFileW(bad.c_str());
+    DeleteFileW(unicode.c_str());
     RemoveDirectoryW(folder.c_str());
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
