@@ -165,10 +165,10 @@ TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndTabOrder) {
         EXPECT_EQ(e.control->Visible(), e.control != &f.Label2);
     }
     // Fixed sizes of the controls that do not size themselves to their text.
-    EXPECT_EQ(TSize(f.PageControl1.Width(), f.PageControl1.Height()), (TSize{577, 163}));
-    EXPECT_EQ(TSize(f.Button7.Width(), f.Button7.Height()), (TSize{113, 25}));
-    EXPECT_EQ(TSize(f.SpinEdit5.Width(), f.SpinEdit5.Height()), (TSize{65, 22}));
-    EXPECT_EQ(TSize(f.CheckBox3.Width(), f.CheckBox3.Height()), (TSize{177, 17}));
+    EXPECT_EQ((TSize{f.PageControl1.Width(), f.PageControl1.Height()}), (TSize{577, 163}));
+    EXPECT_EQ((TSize{f.Button7.Width(), f.Button7.Height()}), (TSize{113, 25}));
+    EXPECT_EQ((TSize{f.SpinEdit5.Width(), f.SpinEdit5.Height()}), (TSize{65, 22}));
+    EXPECT_EQ((TSize{f.CheckBox3.Width(), f.CheckBox3.Height()}), (TSize{177, 17}));
     EXPECT_FALSE(f.CheckBox2.Checked());
     EXPECT_FALSE(f.CheckBox3.Checked());
 }
