@@ -1,11 +1,15 @@
 // Drives the real tolvik.exe from outside, as a user would: finds its main window, reads the layout,
 // loads dictionaries through the system's open-file dialog and reads the boxes that follow.
 // Usage: driver [--close]   (--close only closes a running Tolvik, for the screenshot step)
+//        driver --soak DICTIONARY MINUTES on|off   (all three modes at a 1 ms pause, figures every minute)
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -418,6 +422,124 @@ int Drive() {
     return failures == 0 ? 0 : 1;
 }
 
+HWND VisibleChildWithText(HWND parent, const std::wstring& text) {
+    for (HWND child : Children(parent))
+        if (IsWindowVisible(child) && TextOf(child) == text) return child;
+    return nullptr;
+}
+
+// Brings page index of the main window's tab control to the front with the arrow keys.
+void ShowPage(HWND main, int index) {
+    HWND tabs = nullptr;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+    if (!tabs) return;
+    for (int turns = 0; turns < 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != index; ++turns) {
+        const auto current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+        Key(tabs, current < index ? VK_RIGHT : VK_LEFT);
+        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != current; });
+    }
+    Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index, "page " + std::to_string(index + 1) + " in front");
+}
+
+void SetField(HWND main, const std::wstring& shown, const std::wstring& text) {
+    HWND field = nullptr;
+    Check(WaitFor([&] { return (field = VisibleChildWithText(main, shown)) != nullptr; }),
+          "the field showing \"" + Utf8(shown) + "\"");
+    if (field) SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Press(HWND main, const std::wstring& caption) {
+    HWND button = nullptr;
+    Check(WaitFor([&] { return (button = VisibleChildWithText(main, caption)) != nullptr; }),
+          "the button \"" + Utf8(caption) + "\"");
+    if (button) PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// Loads the dictionary, sets every pause to 1 ms, starts modes three, one and two (whose full-screen
+// board covers the main window) and prints the program's object counts and memory every minute.
+int Soak(const std::wstring& dictionary, int minutes, bool speech) {
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        Check(false, "tolvik.exe starts");
+        return 1;
+    }
+    HWND main = nullptr;
+    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
+          "the main window appears");
+    if (!main) return 1;
+    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    ChooseInDialog(process.dwProcessId, dictionary);
+    HWND count = ChildWithText(main, L"количество слов в словаре 0");
+    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 5000"; }), "the dictionary is counted");
+
+    ShowPage(main, 0);
+    SetField(main, L"1000", L"1");
+    ShowPage(main, 1);
+    SetField(main, L"200", L"1");
+    ShowPage(main, 2);
+    SetField(main, L"2000", L"1");
+    HWND reading = VisibleChildWithText(main, L"читать слова на английском");
+    if (reading && (SendMessageW(reading, BM_GETCHECK, 0, 0) == BST_CHECKED) != speech)
+        SendMessageW(reading, BM_CLICK, 0, 0);
+    Press(main, L"СТАРТ");
+    ShowPage(main, 0);
+    Press(main, L"старт");
+    ShowPage(main, 1);
+    Press(main, L"старт");
+
+    struct Row {
+        DWORD gdi, user, handles;
+        SIZE_T privateKiB, workingKiB;
+    };
+    std::vector<Row> rows;
+    const DWORD start = GetTickCount();
+    for (int minute = 0; minute <= minutes; ++minute) {
+        while (GetTickCount() - start < static_cast<DWORD>(minute) * 60000u) {
+            if (WaitForSingleObject(process.hProcess, 1000) == WAIT_OBJECT_0) {
+                Check(false, "tolvik.exe runs through the soak");
+                return 1;
+            }
+        }
+        Row row{GetGuiResources(process.hProcess, GR_GDIOBJECTS), GetGuiResources(process.hProcess, GR_USEROBJECTS), 0,
+                0, 0};
+        GetProcessHandleCount(process.hProcess, &row.handles);
+        PROCESS_MEMORY_COUNTERS_EX memory{};
+        memory.cb = sizeof memory;
+        if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+            row.privateKiB = memory.PrivateUsage / 1024;
+            row.workingKiB = memory.WorkingSetSize / 1024;
+        }
+        rows.push_back(row);
+        std::printf("minute %3d: GDI %lu  USER %lu  handles %lu  private KiB %llu  working set KiB %llu\n", minute,
+                    static_cast<unsigned long>(row.gdi), static_cast<unsigned long>(row.user),
+                    static_cast<unsigned long>(row.handles), static_cast<unsigned long long>(row.privateKiB),
+                    static_cast<unsigned long long>(row.workingKiB));
+        std::fflush(stdout);
+    }
+    auto line = [&](const char* name, auto field) {
+        unsigned long long largest = 0;
+        for (const Row& r : rows)
+            largest = std::max<unsigned long long>(largest, r.*field);
+        std::printf("%-16s %9llu %9llu %9llu\n", name, static_cast<unsigned long long>(rows.front().*field),
+                    static_cast<unsigned long long>(rows.back().*field), largest);
+    };
+    std::printf("figure               start       end   largest\n");
+    line("GDI objects", &Row::gdi);
+    line("USER objects", &Row::user);
+    line("handles", &Row::handles);
+    line("private KiB", &Row::privateKiB);
+    line("working set KiB", &Row::workingKiB);
+    TerminateProcess(process.hProcess, 0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return failures == 0 ? 0 : 1;
+}
+
 // Closes a running Tolvik and waits until its window is gone.
 int Close() {
     HWND main = FindWindowW(nullptr, kCaption);
@@ -430,5 +552,12 @@ int Close() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--close") return Close();
+    if (argc == 5 && std::string(argv[1]) == "--soak") {
+        const std::string path = argv[2];
+        std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+        wide.resize(wide.size() - 1);
+        return Soak(wide, std::atoi(argv[3]), std::string(argv[4]) == "on");
+    }
     return Drive();
 }
