@@ -56,7 +56,9 @@ void Generate(const std::string& path, Form form, std::size_t targetBytes) {
         for (int i = 0; i < 4096; ++i, ++n) {
             std::string line = std::string(kRussian[n % 15]) + " " + std::to_string(n % 1000) + " = " +
                                kEnglish[(n / 15) % 15] + "\r\n";
-            block += form == Form::Utf8 ? line : form == Form::Cp1251 ? rtl::Utf8ToCp1251(line) : Utf16Le(line);
+            block += form == Form::Utf8     ? line
+                     : form == Form::Cp1251 ? rtl::Utf8ToCp1251(line)
+                                            : Utf16Le(line);
         }
         out << block;
         written += block.size();

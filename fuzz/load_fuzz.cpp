@@ -50,7 +50,8 @@ struct Reading {
 Reading PlainReading(const std::string& bytes) {
     std::string text;
     std::optional<std::string> wide;
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
         wide = PlainUtf16(bytes, bytes[0] == '\xFE');
     if (wide) {
         text = *wide;

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t before = field.Value();
     Require(before == PlainParse(typed).value_or(0));
     field.Step(delta);
-    const auto after = static_cast<std::int32_t>(static_cast<std::uint32_t>(before) + static_cast<std::uint32_t>(delta));
+    const auto after =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(before) + static_cast<std::uint32_t>(delta));
     Require(field.Value() == after);
     Require(field.Caption() == std::to_string(after));
     return 0;

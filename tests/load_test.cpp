@@ -86,7 +86,7 @@ TEST_F(LoadTest, Utf16FilesAreReadAsTheirCharacters) {
     struct Case {
         const char* name;
         std::string bytes;
-        L lines;          // the dictionary after the load, when it passes
+        L lines;           // the dictionary after the load, when it passes
         int rejected = -1; // the line named in the message, when it does not
     };
     const std::string pairs = "кот = cat\r\nёж = hedgehog\r\n";
@@ -103,9 +103,12 @@ TEST_F(LoadTest, Utf16FilesAreReadAsTheirCharacters) {
         // Characters whose bytes hold "=", CR or LF are neither signs nor line ends.
         {"LE, U+3D00 is no sign", Utf16("a\u3D00b", false), {}, 0},
         {"BE, U+3D0A is no line end", Utf16("=\u3D0A\u0A0D=", true), {"=\u3D0A\u0A0D="}},
-        {"LE, U+0000 ends the text", Utf16("a=1\r\nb=2\r\n", false) + std::string("\0\0g\0a\0r\0b\0", 10),
+        {"LE, U+0000 ends the text",
+         Utf16("a=1\r\nb=2\r\n", false) + std::string("\0\0g\0a\0r\0b\0", 10),
          {"a=1", "b=2"}},
-        {"BE, UTF-8 longer than the UTF-16", Utf16("日本語=nihongo\n語=go", true), {"日本語=nihongo", "語=go"}},
+        {"BE, UTF-8 longer than the UTF-16",
+         Utf16("日本語=nihongo\n語=go", true),
+         {"日本語=nihongo", "語=go"}},
         {"LE, a pair of surrogates", Utf16("\U0001D11E=clef", false), {"\U0001D11E=clef"}},
         {"LE, only the first mark is dropped", Utf16("\uFEFFa=1", false), {"\uFEFFa=1"}},
         {"LE, only the mark", "\xFF\xFE", {}},

@@ -396,7 +396,8 @@ int Drive() {
         // Neither the rejected file nor the failed open took the dictionary: a cancel counts it again.
         PostMessageW(button, BM_CLICK, 0, 0);
         CancelDialog(process.dwProcessId);
-        CheckEqual(TextOf(count), L"кооличество слов в словаре 3", "a cancel after a failed open shows the count 3");
+        CheckEqual(TextOf(count), L"кооличество слов в словаре 3",
+                   "a cancel after a failed open shows the count 3");
 
         PostMessageW(button, BM_CLICK, 0, 0);
         ChooseInDialog(process.dwProcessId, unicode);
@@ -439,7 +440,8 @@ void ShowPage(HWND main, int index) {
         Key(tabs, current < index ? VK_RIGHT : VK_LEFT);
         WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != current; });
     }
-    Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index, "page " + std::to_string(index + 1) + " in front");
+    Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index,
+          "page " + std::to_string(index + 1) + " in front");
 }
 
 void SetField(HWND main, const std::wstring& shown, const std::wstring& text) {
@@ -475,7 +477,8 @@ int Soak(const std::wstring& dictionary, int minutes, bool speech) {
     PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
     ChooseInDialog(process.dwProcessId, dictionary);
     HWND count = ChildWithText(main, L"количество слов в словаре 0");
-    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 5000"; }), "the dictionary is counted");
+    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 5000"; }),
+          "the dictionary is counted");
 
     ShowPage(main, 0);
     SetField(main, L"1000", L"1");
@@ -505,18 +508,19 @@ int Soak(const std::wstring& dictionary, int minutes, bool speech) {
                 return 1;
             }
         }
-        Row row{GetGuiResources(process.hProcess, GR_GDIOBJECTS), GetGuiResources(process.hProcess, GR_USEROBJECTS), 0,
-                0, 0};
+        Row row{GetGuiResources(process.hProcess, GR_GDIOBJECTS),
+                GetGuiResources(process.hProcess, GR_USEROBJECTS), 0, 0, 0};
         GetProcessHandleCount(process.hProcess, &row.handles);
         PROCESS_MEMORY_COUNTERS_EX memory{};
         memory.cb = sizeof memory;
-        if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+        if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                                 sizeof memory)) {
             row.privateKiB = memory.PrivateUsage / 1024;
             row.workingKiB = memory.WorkingSetSize / 1024;
         }
         rows.push_back(row);
-        std::printf("minute %3d: GDI %lu  USER %lu  handles %lu  private KiB %llu  working set KiB %llu\n", minute,
-                    static_cast<unsigned long>(row.gdi), static_cast<unsigned long>(row.user),
+        std::printf("minute %3d: GDI %lu  USER %lu  handles %lu  private KiB %llu  working set KiB %llu\n",
+                    minute, static_cast<unsigned long>(row.gdi), static_cast<unsigned long>(row.user),
                     static_cast<unsigned long>(row.handles), static_cast<unsigned long long>(row.privateKiB),
                     static_cast<unsigned long long>(row.workingKiB));
         std::fflush(stdout);
@@ -554,7 +558,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--close") return Close();
     if (argc == 5 && std::string(argv[1]) == "--soak") {
         const std::string path = argv[2];
-        std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0)), L'\0');
+        std::wstring wide(
+            static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0)), L'\0');
         MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
         wide.resize(wide.size() - 1);
         return Soak(wide, std::atoi(argv[3]), std::string(argv[4]) == "on");
