@@ -2,7 +2,8 @@
 # Soak: the real programs with a 5,000-line dictionary and all three modes running at once at a
 # 1 ms pause, for a set time; prints resident memory, open file descriptors and X resources of the
 # Linux program (once with speech off, once with speech on into a null sound sink), and the object
-# counts and memory of tolvik.exe under Wine, at the start and every minute. Not part of ./test.
+# counts and memory of tolvik.exe under Wine (as Windows reports them, and the Wine process's own on
+# the Linux side), at the start and every minute. Not part of ./test.
 # Usage: scripts/soak.sh [MINUTES] [linux|windows|all]   (default: 10 minutes, all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,7 +52,8 @@ if [[ "$which" == windows || "$which" == all ]]; then
     if [[ -n "$pid" ]]; then
       rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo -1)
       fds=$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)
-      echo "minute $minute (Linux side of tolvik.exe): RSS KiB $rss  fds $fds"
+      x=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, "scripts"); from soak_linux import x_resources; print("X objects (all Wine clients) %d  X pixmaps KiB %d" % x_resources(-1, None))')
+      echo "minute $minute (Linux side of tolvik.exe): RSS KiB $rss  fds $fds  $x"
     fi
     kill -0 "$driver" 2>/dev/null || break
     sleep 60

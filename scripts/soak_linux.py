@@ -14,7 +14,8 @@ from user_session_test import COUNT_TEXT, Session, click, find, press, type_text
 
 def x_resources(pid, name="Толвик"):
     """Total X objects and pixmap KiB that the X server holds for the program's client, found by its
-    process id or, where the server does not know it, by its window's name."""
+    process id or, where the server does not know it, by its window's name; with no name, for every
+    client of the display."""
     out = subprocess.run(["xrestop", "-b", "-m", "1"], capture_output=True, text=True).stdout
     clients, current = [], None
     for line in out.splitlines():
@@ -24,12 +25,16 @@ def x_resources(pid, name="Толвик"):
         elif current is not None:
             key, _, value = line.strip().partition(":")
             current[key.strip()] = value.strip().lstrip("~").split()[0] if value.strip() else "0"
-    for c in clients:
-        if f"PID: {pid} " in c["header"].replace("  ", " ") or name in c["header"]:
-            total = sum(int(c.get(k, "0")) for k in ("windows", "GCs", "fonts", "pixmaps", "pictures",
-                                                     "glyphsets", "colormaps", "cursors", "unknowns"))
-            return total, int(c.get("pixmap bytes", "0")) // 1024
-    return -1, -1
+    keys = ("windows", "GCs", "fonts", "pixmaps", "pictures", "glyphsets", "colormaps", "cursors", "unknowns")
+    if name is None:
+        # Every client but xrestop: on a display of its own, Wine's processes.
+        chosen = [c for c in clients if "xrestop" not in c["header"]]
+    else:
+        chosen = [c for c in clients if f"PID: {pid} " in c["header"].replace("  ", " ") or name in c["header"]][:1]
+    if not chosen:
+        return -1, -1
+    total = sum(int(c.get(k, "0")) for c in chosen for k in keys)
+    return total, sum(int(c.get("pixmap bytes", "0")) for c in chosen) // 1024
 
 
 def sample(pid):

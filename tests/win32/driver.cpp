@@ -474,9 +474,9 @@ int Soak(const std::wstring& dictionary, int minutes, bool speech) {
     Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
           "the main window appears");
     if (!main) return 1;
+    HWND count = ChildWithText(main, L"количество слов в словаре 0");
     PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
     ChooseInDialog(process.dwProcessId, dictionary);
-    HWND count = ChildWithText(main, L"количество слов в словаре 0");
     Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 5000"; }),
           "the dictionary is counted");
 
