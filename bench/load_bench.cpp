@@ -41,19 +41,39 @@ void MakeFolder(const std::string& dir) {
     if (!std::filesystem::is_directory(dir)) Fail(dir + " is not a folder");
 }
 
+enum class Form { Cp1251, Utf8, Utf16 };
+
+// UTF-16 little-endian, as Notepad saves "Unicode".
+std::string Utf16Le(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = rtl::DecodeUtf8(utf8, i); // the generated text stays inside the BMP
+        out += static_cast<char>(cp & 0xFF);
+        out += static_cast<char>(cp >> 8);
+    }
+    return out;
+}
+
 // About 20 bytes a line in Windows-1251: 5 million lines make 100 MB.
-void Generate(const std::string& path, bool utf8, std::size_t targetBytes) {
+void Generate(const std::string& path, Form form, std::size_t targetBytes) {
     std::ofstream out(path, std::ios::binary);
     if (!out) Fail("cannot create " + path);
     std::string block;
     std::size_t written = 0;
     unsigned n = 0;
+    if (form == Form::Utf16) {
+        out << "\xFF\xFE";
+        written = 2;
+    }
     while (written < targetBytes) {
         block.clear();
         for (int i = 0; i < 4096; ++i, ++n) {
             std::string line = std::string(kRussian[n % 15]) + " " + std::to_string(n % 1000) + " = " +
                                kEnglish[(n / 15) % 15] + "\r\n";
-            block += utf8 ? line : rtl::Utf8ToCp1251(line);
+            block += form == Form::Utf8     ? line
+                     : form == Form::Cp1251 ? rtl::Utf8ToCp1251(line)
+                                            : Utf16Le(line);
         }
         out << block;
         if (!out) Fail("cannot write " + path + " (is the disk full?)");
@@ -102,6 +122,11 @@ int LoadOnce(const std::string& path, const std::string& timingFile) {
         return 0;
     }
     StartUp();
+    // A replace loads the file once first, so the timed load swaps one big dictionary for another.
+    if (timingFile.ends_with(".replace")) {
+        headless::OnNextOpenDialog([&](const headless::OpenRequest&) { return path; });
+        headless::Click(Form1->Button7);
+    }
     headless::OnNextOpenDialog([&](const headless::OpenRequest&) { return path; });
     const auto start = Clock::now();
     headless::Click(Form1->Button7);
@@ -125,17 +150,19 @@ int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "/tmp";
     MakeFolder(dir);
     const int runs = 5;
-    std::printf("%-14s %8s %9s %9s %9s %9s %8s %10s\n", "dictionary", "size MB", "lines", "load ms",
-                "read ms", "wc -l ms", "ratio", "peak/size");
-    for (const bool utf8 : {false, true}) {
-        const std::string path = dir + (utf8 ? "/bench-utf8.txt" : "/bench-cp1251.txt");
-        Generate(path, utf8, 100u * 1000 * 1000);
+    std::printf("%-14s %8s %9s %9s %9s %9s %8s %10s %10s\n", "dictionary", "size MB", "lines", "load ms",
+                "read ms", "wc -l ms", "ratio", "peak/size", "replace");
+    const std::pair<Form, const char*> forms[] = {
+        {Form::Cp1251, "Windows-1251"}, {Form::Utf8, "UTF-8"}, {Form::Utf16, "UTF-16 LE"}};
+    for (const auto& [form, name] : forms) {
+        const std::string path = dir + "/bench-" + std::to_string(static_cast<int>(form)) + ".txt";
+        Generate(path, form, 100u * 1000 * 1000);
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         const double sizeBytes = static_cast<double>(in.tellg());
         const std::string timing = path + ".timing";
 
         std::vector<double> loadMs, readMs, wcMs;
-        long peakKiB = 0;
+        long peakKiB = 0, replaceKiB = 0;
         int lines = 0;
         RunChild({"wc", "-l", path}); // warm the page cache
         for (int r = 0; r < runs; ++r) {
@@ -153,18 +180,19 @@ int main(int argc, char** argv) {
             rt >> readOnly;
             readMs.push_back(readOnly);
         }
+        replaceKiB = RunChild({exe, "--load", path, timing + ".replace"}).second;
         const double load = Median(loadMs), wc = Median(wcMs);
-        std::printf("%-14s %8.1f %9d %9.1f %9.1f %9.1f %7.2fx %9.2fx\n", utf8 ? "UTF-8" : "Windows-1251",
-                    sizeBytes / 1e6, lines, load, Median(readMs), wc, load / wc,
-                    peakKiB * 1024.0 / sizeBytes);
-        std::remove(path.c_str());
-        std::remove(timing.c_str());
-        std::remove((timing + ".read").c_str());
+        std::printf("%-14s %8.1f %9d %9.1f %9.1f %9.1f %7.2fx %9.2fx %9.2fx\n", name, sizeBytes / 1e6, lines,
+                    load, Median(readMs), wc, load / wc, peakKiB * 1024.0 / sizeBytes,
+                    replaceKiB * 1024.0 / sizeBytes);
+        for (const std::string& f : {path, timing, timing + ".read", timing + ".replace"})
+            std::remove(f.c_str());
     }
     std::printf(
         "load ms: the handler from click to count shown (median of %d); read ms: reading the file into\n"
         "memory alone; wc -l ms: the whole wc process; ratio: load over wc -l; peak/size: the loading\n"
-        "process's peak resident memory over the file size\n",
+        "process's peak resident memory over the file size; replace: the same when a second load of the\n"
+        "file replaces the first\n",
         runs);
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs, skipping those already there.
-# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, windows)
+# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, sanitize, soak, windows)
 set -euo pipefail
 
 declare -A GROUPS_=(
@@ -9,6 +9,10 @@ declare -A GROUPS_=(
   [qt]="qt6-base-dev qt6-qpa-plugins fonts-wine fonts-dejavu-core fontconfig xvfb x11-utils openbox xdotool imagemagick"
   # Driving the real program from outside, as assistive tools do.
   [qt-test]="dbus-daemon at-spi2-core python3-pyatspi"
+  # The sanitizer build and the fuzz targets: clang with its sanitizer and libFuzzer runtimes.
+  [sanitize]="clang libclang-rt-dev"
+  # The soak script: X resources of a client, a null sound device for speech.
+  [soak]="xrestop"
   # The Windows build: the mingw-w64 cross compilers, Wine (32-bit, and 64-bit for machines that
   # cannot run 32-bit programs), a virtual display.
   [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix fonts-wine xvfb xdotool imagemagick locales"

@@ -31,7 +31,7 @@ TEST_F(LoadTest, EveryLineEndGivesTheSameLines) {
     EXPECT_TRUE(headless::Boxes().empty());
 }
 
-TEST_F(LoadTest, LineWithoutTheSignRejectsTheWholeFile) {
+TEST_F(LoadTest, LineWithoutTheSignRejectsTheFileAndKeepsTheDictionary) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -41,18 +41,97 @@ TEST_F(LoadTest, LineWithoutTheSignRejectsTheWholeFile) {
         {"extra line end", "a=1\r\nb=2\r\nc=3\r\n\r\n", 3},
         {"first line", "word\r\nb=2", 0},
         {"LF CR endings", "a=1\n\rb=2\n\r", 1},
-        {"UTF-16 little-endian", std::string("\xFF\xFEk\0=\0", 6), 0},
-        {"UTF-16 big-endian", std::string("\xFE\xFF\0k\0=", 6), 0},
         {"last line", "a=1\nb=2\nc", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Load(MakeFile("good.txt", "x=1\ny=2"));
         headless::Reset();
         Load(MakeFile("bad.txt", c.bytes));
         ASSERT_EQ(BoxTexts(), L{Rejected(c.line)});
         EXPECT_EQ(headless::Boxes()[0].Icon, TBoxIcon::None);
-        EXPECT_EQ(WordList->Count(), 0);
-        EXPECT_EQ(Form1->Label15.Caption(), kStartCount) << "the count keeps its text";
+        EXPECT_EQ(Lines(), (L{"x=1", "y=2"})) << "the dictionary loaded before stays";
+        EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
+    }
+}
+
+TEST_F(LoadTest, RejectedFileAtStartLeavesTheDictionaryEmpty) {
+    Load(MakeFile("bad.txt", "a=1\nb"));
+    EXPECT_EQ(BoxTexts(), L{Rejected(1)});
+    EXPECT_EQ(WordList->Count(), 0);
+    EXPECT_EQ(Form1->Label15.Caption(), kStartCount) << "the count keeps its text";
+}
+
+// Builds UTF-16 text with its byte-order mark from UTF-8.
+std::string Utf16(std::string_view utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](char32_t u) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = rtl::DecodeUtf8(utf8, i);
+        if (cp >= 0x10000) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+TEST_F(LoadTest, Utf16FilesAreReadAsTheirCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        L lines;           // the dictionary after the load, when it passes
+        int rejected = -1; // the line named in the message, when it does not
+    };
+    const std::string pairs = "кот = cat\r\nёж = hedgehog\r\n";
+    const L pairLines{"кот = cat", "ёж = hedgehog"};
+    const Case cases[] = {
+        {"LE, CR LF", Utf16(pairs, false), pairLines},
+        {"BE, CR LF", Utf16(pairs, true), pairLines},
+        {"LE, LF", Utf16("кот = cat\nёж = hedgehog\n", false), pairLines},
+        {"BE, CR", Utf16("кот = cat\rёж = hedgehog", true), pairLines},
+        {"LE, mixed ends", Utf16("a=1\r\nb=2\rc=3\n", false), {"a=1", "b=2", "c=3"}},
+        {"LE, LF CR ends", Utf16("a=1\n\rb=2", false), {}, 1},
+        {"BE, first line without =", Utf16("кот cat\r\nёж = hedgehog", true), {}, 0},
+        {"LE, extra line end", Utf16(pairs + "\r\n", false), {}, 2},
+        // Characters whose bytes hold "=", CR or LF are neither signs nor line ends.
+        {"LE, U+3D00 is no sign", Utf16("a\u3D00b", false), {}, 0},
+        {"BE, U+3D0A is no line end", Utf16("=\u3D0A\u0A0D=", true), {"=\u3D0A\u0A0D="}},
+        {"LE, U+0000 ends the text",
+         Utf16("a=1\r\nb=2\r\n", false) + std::string("\0\0g\0a\0r\0b\0", 10),
+         {"a=1", "b=2"}},
+        {"BE, UTF-8 longer than the UTF-16",
+         Utf16("日本語=nihongo\n語=go", true),
+         {"日本語=nihongo", "語=go"}},
+        {"LE, a pair of surrogates", Utf16("\U0001D11E=clef", false), {"\U0001D11E=clef"}},
+        {"LE, only the first mark is dropped", Utf16("\uFEFFa=1", false), {"\uFEFFa=1"}},
+        {"LE, only the mark", "\xFF\xFE", {}},
+        {"LE, odd byte after U+0000", std::string("\xFF\xFE=\0\0\0x", 7), {"="}},
+        // Not well-formed UTF-16: read as 8-bit text, where the first zero byte ends it.
+        {"LE, odd length", std::string("\xFF\xFE=\0k\0x", 7), {"яю="}},
+        {"LE, lone high surrogate", std::string("\xFF\xFE=\0\x00\xD8", 6), {"яю="}},
+        {"BE, lone low surrogate", std::string("\xFE\xFF\0=\xDC\x00\0k", 8), {}, 0},
+        {"LE, high surrogate before a letter", std::string("\xFF\xFE=\0\x00\xD8k\0", 8), {"яю="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(MakeFile("good.txt", "x=1"));
+        headless::Reset();
+        Load(MakeFile("utf16.txt", c.bytes));
+        if (c.rejected >= 0) {
+            EXPECT_EQ(BoxTexts(), L{Rejected(c.rejected)});
+            EXPECT_EQ(Lines(), L{"x=1"});
+        } else {
+            EXPECT_EQ(BoxTexts(), L{});
+            EXPECT_EQ(Lines(), c.lines);
+            EXPECT_EQ(Form1->Label15.Caption(), kCount + std::to_string(c.lines.size()));
+        }
     }
 }
 
@@ -62,12 +141,22 @@ TEST_F(LoadTest, LinesPassWithTheSignAnywhere) {
     EXPECT_TRUE(headless::Boxes().empty());
 }
 
-TEST_F(LoadTest, RejectedLinesStayWhileTheMessageIsOpen) {
-    int countWhileOpen = -1;
-    headless::OnNextBox([&](const headless::Box&) { countWhileOpen = WordList->Count(); });
-    Load(MakeFile("bad.txt", "a=1\nb=2\nc"));
-    EXPECT_EQ(countWhileOpen, 3);
-    EXPECT_EQ(WordList->Count(), 0);
+TEST_F(LoadTest, RunningModesSeeOnlyThePreviousLinesWhileTheMessageIsOpen) {
+    Load(MakeFile("good.txt", "a=1\nb=2"));
+    // A mode's tick in small: each one shows the next line of the dictionary.
+    TTimer ticker("ticker");
+    ticker.SetInterval(10);
+    std::vector<std::string> shown;
+    int next = 0;
+    ticker.OnTimer = [&] { shown.push_back((*WordList)[next++ % WordList->Count()]); };
+    headless::OnNextBox([&](const headless::Box&) {
+        for (int i = 0; i < 3; ++i)
+            headless::Advance(10);
+    });
+    Load(MakeFile("bad.txt", "new=1\nnew=2\nno sign"));
+    EXPECT_EQ(BoxTexts(), L{Rejected(2)});
+    EXPECT_EQ(shown, (L{"a=1", "b=2", "a=1"}));
+    EXPECT_EQ(Lines(), (L{"a=1", "b=2"}));
 }
 
 TEST_F(LoadTest, ZeroByteEndsTheText) {
@@ -77,8 +166,6 @@ TEST_F(LoadTest, ZeroByteEndsTheText) {
                                             "ELF\x02\x01\x01\0\0\0\x03\x00",
                                             12)));
     EXPECT_EQ(BoxTexts(), L{Rejected(0)});
-    Load(MakeFile("utf16-with-sign.txt", std::string("\xFF\xFE=\0k\0", 6)));
-    EXPECT_EQ(Lines(), (L{"яю="})) << "the bytes before the zero are read in the 8-bit code page";
 }
 
 TEST_F(LoadTest, EmptyFileGivesAnEmptyDictionary) {
@@ -105,9 +192,9 @@ TEST_F(LoadTest, CancelShowsTheCountOfWhatIsLoaded) {
     EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
 
     Load(MakeFile("bad.txt", "a=1\nb"));
-    EXPECT_EQ(Form1->Label15.Caption(), kCount + "2") << "a rejected file leaves the old count";
     Load(std::nullopt);
-    EXPECT_EQ(Form1->Label15.Caption(), kCount + "0");
+    EXPECT_EQ(Lines(), (L{"a=1", "b=2"})) << "a rejected file leaves the dictionary";
+    EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
 }
 
 TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
@@ -131,8 +218,10 @@ TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
         ASSERT_EQ(BoxTexts(), L{c.message});
         EXPECT_EQ(headless::Boxes()[0].Icon, TBoxIcon::Stop);
         EXPECT_EQ(headless::Boxes()[0].Caption, "tolvik");
-        EXPECT_EQ(WordList->Count(), 0);
+        EXPECT_EQ(Lines(), (L{"a=1", "b=2"})) << "the dictionary loaded before stays";
         EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
+        Load(std::nullopt);
+        EXPECT_EQ(Form1->Label15.Caption(), kCount + "2") << "a cancel shows the count of what is loaded";
     }
 }
 

@@ -135,7 +135,7 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
         const TSize size = control->Kind == ControlKind::Label
                                ? platform::native::MeasureText(control->Font(), control->Caption())
                                : TSize{row.width, row.height};
-        EXPECT_EQ(TSize(control->Width(), control->Height()), size);
+        EXPECT_EQ((TSize{control->Width(), control->Height()}), size);
     }
     // Nothing in the window that the layout does not name.
     std::function<int(TControl&)> countControls = [&](TControl& c) {

@@ -64,6 +64,60 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+bool Utf16ToUtf8(std::string& bytes, std::size_t from, bool bigEndian) {
+    const std::size_t units = (bytes.size() - from) / 2;
+    const unsigned hi = bigEndian ? 0 : 1;
+    auto unit = [&](std::size_t i) -> char32_t {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + from);
+        return (char32_t{p[2 * i + hi]} << 8) | p[2 * i + (1 - hi)];
+    };
+
+    // First pass: check the text and size its UTF-8. In place is safe while every character's UTF-8
+    // ends no later than its UTF-16 did, counted from the start of the buffer.
+    std::size_t outSize = 0;
+    bool inPlace = true;
+    std::size_t end = 0;
+    for (; end < units; ++end) {
+        const char32_t u = unit(end);
+        if (u == 0) break;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (end + 1 >= units) return false;
+            const char32_t low = unit(end + 1);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            outSize += 4;
+            ++end;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return false;
+        } else {
+            outSize += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        }
+        if (outSize > from + 2 * (end + 1)) inPlace = false;
+    }
+    // A byte left over belongs to the text only when no U+0000 ended it before.
+    if (end == units && (bytes.size() - from) % 2 != 0) return false;
+
+    std::string out;
+    if (!inPlace) out.reserve(outSize);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) u = 0x10000 + ((u - 0xD800) << 10) + (unit(++i) - 0xDC00);
+        if (!inPlace) {
+            AppendUtf8(out, u);
+            continue;
+        }
+        char utf8[4];
+        const std::size_t n = EncodeUtf8(u, utf8);
+        std::memcpy(bytes.data() + written, utf8, n);
+        written += n;
+    }
+    if (inPlace)
+        bytes.resize(written);
+    else
+        bytes = std::move(out);
+    return true;
+}
+
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -113,22 +167,32 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+std::size_t EncodeUtf8(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    char utf8[4];
+    out.append(utf8, EncodeUtf8(cp, utf8));
 }
 
 char32_t ToLower(char32_t cp) {

@@ -8,6 +8,13 @@ namespace rtl {
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
+// Replaces bytes[from..] in UTF-16 (little- or big-endian, no byte-order mark) with the same text
+// in UTF-8, up to its first U+0000 character, which ends the text. When the text before that is not
+// well formed (an odd byte left over, a surrogate without its partner) it returns false and leaves
+// the bytes as they were. The conversion works in place where the UTF-8 never overtakes the UTF-16
+// still to be read, as for Latin and Cyrillic text, so a big file is not held twice.
+bool Utf16ToUtf8(std::string& bytes, std::size_t from, bool bigEndian);
+
 // Windows-1251, the code page of the program's own texts and of dictionaries saved by older editors.
 std::string Cp1251ToUtf8(std::string_view bytes);
 // The reverse, for characters Windows-1251 has; others become "?".
@@ -19,6 +26,8 @@ std::size_t Utf8Length(std::string_view text);
 // Code point decoding and encoding of UTF-8; a malformed byte decodes as itself.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
+// Writes cp's UTF-8 (one to four bytes) to out and returns its length.
+std::size_t EncodeUtf8(char32_t cp, char* out);
 
 // Lower case for the letters the program's names use (Latin and Cyrillic).
 char32_t ToLower(char32_t cp);

@@ -13,7 +13,8 @@
 namespace rtl {
 
 void LineList::Clear() {
-    text_ = std::string();
+    // Swapped out rather than assigned: assigning an empty string keeps the old buffer allocated.
+    std::string().swap(text_);
     blocks_.clear();
     starts_ = 0;
     count_ = 0;
@@ -30,17 +31,23 @@ void LineList::AddStart(std::uint32_t offset) {
 
 void LineList::LoadFromBytes(std::string bytes, AnsiDecoder decoder) {
     Clear();
-    if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
-        bytes.resize(static_cast<const char*>(zero) - bytes.data());
+    // A UTF-16 mark (as Notepad's "Unicode" writes) makes the rest UTF-16. It is kept as UTF-8, so
+    // the line ends and the "=" test below see its characters; U+0000 has ended it already. Text
+    // that is not well-formed UTF-16 is read as 8-bit text like any other file.
+    const bool utf16 = (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) &&
+                       Utf16ToUtf8(bytes, 2, bytes[0] == '\xFE');
+    std::size_t pos = 0;
+    if (!utf16) {
+        if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
+            bytes.resize(static_cast<const char*>(zero) - bytes.data());
+        if (IsValidUtf8(bytes)) {
+            if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+        } else {
+            decoder_ = decoder;
+        }
+    }
     if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Exception("File is too large: " + std::to_string(bytes.size()) + " bytes");
-
-    std::size_t pos = 0;
-    if (IsValidUtf8(bytes)) {
-        if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
-    } else {
-        decoder_ = decoder;
-    }
     text_ = std::move(bytes);
     CutLines(pos);
 }

@@ -13,7 +13,8 @@ using AnsiDecoder = std::string (*)(std::string_view);
 // An ordered list of text lines cut from one piece of text. It keeps the text as one buffer and an
 // index of line starts, so a dictionary of millions of lines costs little more than its file.
 // Lines are handed out as UTF-8: text that is valid UTF-8 is kept as it is (less a leading
-// byte-order mark), anything else is decoded from the system's code page when a line is read.
+// byte-order mark), text with a UTF-16 byte-order mark is converted to UTF-8 on loading, and
+// anything else is decoded from the system's code page when a line is read.
 class LineList {
   public:
     LineList() = default;

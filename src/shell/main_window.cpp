@@ -6,6 +6,7 @@
 #include "update/update_check.h"
 
 #include <string>
+#include <utility>
 
 #ifndef TOLVIK_SITE_URL
 #error "TOLVIK_SITE_URL is set by the build"
@@ -141,14 +142,18 @@ void TForm1::FormClose() {
 void TForm1::Button7Click() {
     OpenDialog1.InitialDir = ExtractFilePath(Application.ExeName());
     if (OpenDialog1.Execute()) {
-        WordList->Clear();
-        WordList->LoadFromBytes(ReadWholeFile(OpenDialog1.FileName), AnsiToUtf8);
-    }
-
-    if (const int bad = WordList->FirstLineWithout('='); bad >= 0) {
-        ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
-        WordList->Clear();
-        return;
+        // The file is read and checked on its own first: one that cannot be opened, or that has a
+        // line without "=", leaves the dictionary that was there, which the counter still shows and
+        // the running modes go on showing while the message is open.
+        rtl::LineList loaded;
+        loaded.LoadFromBytes(ReadWholeFile(OpenDialog1.FileName), AnsiToUtf8);
+        if (const int bad = loaded.FirstLineWithout('='); bad >= 0) {
+            ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
+            return;
+        }
+        // Swapped in place, so the list's address stays what the modes know; the old lines go
+        // with `loaded`.
+        std::swap(*WordList, loaded);
     }
 
     if (!UpdateChecked) CheckForUpdate();

@@ -1,14 +1,17 @@
 // Drives the real tolvik.exe from outside, as a user would: finds its main window, reads the layout,
 // loads dictionaries through the system's open-file dialog and reads the boxes that follow.
 // Usage: driver [--close]   (--close only closes a running Tolvik, for the screenshot step)
+//        driver --soak DICTIONARY MINUTES on|off   (all three modes at a 1 ms pause, figures every minute)
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
 #include "layout_table.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,6 +156,26 @@ void ChooseInDialog(DWORD processId, const std::wstring& path) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
+}
+
+// Presses the open-file dialog's "Cancel".
+void CancelDialog(DWORD processId) {
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
+    if (!dialog) return;
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Cancel");
+}
+
+// What Notepad writes when a text is saved as "Unicode": a byte-order mark, then UTF-16 LE.
+std::string NotepadUnicode(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (const wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return out;
 }
 
 bool BoxHasIcon(HWND box) {
@@ -816,8 +839,9 @@ int Drive() {
     Check(GetACP() == 1251, "the system's 8-bit code page is Windows-1251: " + std::to_string(GetACP()));
     const std::wstring folder = TempFolder();
     const std::wstring good = folder + L"словарь.txt", bad = folder + L"bad.txt",
-                       missing = folder + L"missing.txt";
+                       missing = folder + L"missing.txt", unicode = folder + L"юникод.txt";
     WriteFileBytes(good, Cp1251(L"кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));
+    WriteFileBytes(unicode, NotepadUnicode(L"кот = cat\r\nпёс = dog\r\n"));
     WriteFileBytes(bad, "a=1\r\nb=2\r\nc\r\n");
     DeleteFileW(missing.c_str());
 
@@ -886,6 +910,18 @@ int Drive() {
         CheckEqual(error.caption, L"tolvik", "the error box's caption is the application title");
         Check(error.icon, "the error box shows the stop icon");
 
+        // Neither the rejected file nor the failed open took the dictionary: a cancel counts it again.
+        PostMessageW(button, BM_CLICK, 0, 0);
+        CancelDialog(process.dwProcessId);
+        CheckEqual(TextOf(count), L"кооличество слов в словаре 3",
+                   "a cancel after a failed open shows the count 3");
+
+        PostMessageW(button, BM_CLICK, 0, 0);
+        ChooseInDialog(process.dwProcessId, unicode);
+        const bool unicodeCounted = WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 2"; });
+        Check(unicodeCounted,
+              "a dictionary saved as Notepad's \"Unicode\" is counted: \"" + Utf8(TextOf(count)) + "\"");
+
         CheckModeTwo(main, process.dwProcessId, good);
         CheckReadAloud(main, process.dwProcessId, voiceServer);
 
@@ -903,8 +939,130 @@ int Drive() {
     CloseHandle(process.hProcess);
     DeleteFileW(good.c_str());
     DeleteFileW(bad.c_str());
+    DeleteFileW(unicode.c_str());
     RemoveDirectoryW(folder.c_str());
     std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+HWND VisibleChildWithText(HWND parent, const std::wstring& text) {
+    for (HWND child : Children(parent))
+        if (IsWindowVisible(child) && TextOf(child) == text) return child;
+    return nullptr;
+}
+
+// Brings page index of the main window's tab control to the front with the arrow keys.
+void ShowPage(HWND main, int index) {
+    HWND tabs = nullptr;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+    if (!tabs) return;
+    for (int turns = 0; turns < 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != index; ++turns) {
+        const auto current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+        Key(tabs, current < index ? VK_RIGHT : VK_LEFT);
+        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != current; });
+    }
+    Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index,
+          "page " + std::to_string(index + 1) + " in front");
+}
+
+void SetField(HWND main, const std::wstring& shown, const std::wstring& text) {
+    HWND field = nullptr;
+    Check(WaitFor([&] { return (field = VisibleChildWithText(main, shown)) != nullptr; }),
+          "the field showing \"" + Utf8(shown) + "\"");
+    if (field) SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Press(HWND main, const std::wstring& caption) {
+    HWND button = nullptr;
+    Check(WaitFor([&] { return (button = VisibleChildWithText(main, caption)) != nullptr; }),
+          "the button \"" + Utf8(caption) + "\"");
+    if (button) PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// Loads the dictionary, sets every pause to 1 ms, starts modes three, one and two (whose full-screen
+// board covers the main window) and prints the program's object counts and memory every minute.
+int Soak(const std::wstring& dictionary, int minutes, bool speech) {
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        Check(false, "tolvik.exe starts");
+        return 1;
+    }
+    HWND main = nullptr;
+    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
+          "the main window appears");
+    if (!main) return 1;
+    HWND count = ChildWithText(main, L"количество слов в словаре 0");
+    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    ChooseInDialog(process.dwProcessId, dictionary);
+    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 5000"; }),
+          "the dictionary is counted");
+
+    ShowPage(main, 0);
+    SetField(main, L"1000", L"1");
+    ShowPage(main, 1);
+    SetField(main, L"200", L"1");
+    ShowPage(main, 2);
+    SetField(main, L"2000", L"1");
+    HWND reading = VisibleChildWithText(main, L"читать слова на английском");
+    if (reading && (SendMessageW(reading, BM_GETCHECK, 0, 0) == BST_CHECKED) != speech)
+        SendMessageW(reading, BM_CLICK, 0, 0);
+    Press(main, L"СТАРТ");
+    ShowPage(main, 0);
+    Press(main, L"старт");
+    ShowPage(main, 1);
+    Press(main, L"старт");
+
+    struct Row {
+        DWORD gdi, user, handles;
+        SIZE_T privateKiB, workingKiB;
+    };
+    std::vector<Row> rows;
+    const DWORD start = GetTickCount();
+    for (int minute = 0; minute <= minutes; ++minute) {
+        while (GetTickCount() - start < static_cast<DWORD>(minute) * 60000u) {
+            if (WaitForSingleObject(process.hProcess, 1000) == WAIT_OBJECT_0) {
+                Check(false, "tolvik.exe runs through the soak");
+                return 1;
+            }
+        }
+        Row row{GetGuiResources(process.hProcess, GR_GDIOBJECTS),
+                GetGuiResources(process.hProcess, GR_USEROBJECTS), 0, 0, 0};
+        GetProcessHandleCount(process.hProcess, &row.handles);
+        PROCESS_MEMORY_COUNTERS_EX memory{};
+        memory.cb = sizeof memory;
+        if (GetProcessMemoryInfo(process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                                 sizeof memory)) {
+            row.privateKiB = memory.PrivateUsage / 1024;
+            row.workingKiB = memory.WorkingSetSize / 1024;
+        }
+        rows.push_back(row);
+        std::printf("minute %3d: GDI %lu  USER %lu  handles %lu  private KiB %llu  working set KiB %llu\n",
+                    minute, static_cast<unsigned long>(row.gdi), static_cast<unsigned long>(row.user),
+                    static_cast<unsigned long>(row.handles), static_cast<unsigned long long>(row.privateKiB),
+                    static_cast<unsigned long long>(row.workingKiB));
+        std::fflush(stdout);
+    }
+    auto line = [&](const char* name, auto field) {
+        unsigned long long largest = 0;
+        for (const Row& r : rows)
+            largest = std::max<unsigned long long>(largest, r.*field);
+        std::printf("%-16s %9llu %9llu %9llu\n", name, static_cast<unsigned long long>(rows.front().*field),
+                    static_cast<unsigned long long>(rows.back().*field), largest);
+    };
+    std::printf("figure               start       end   largest\n");
+    line("GDI objects", &Row::gdi);
+    line("USER objects", &Row::user);
+    line("handles", &Row::handles);
+    line("private KiB", &Row::privateKiB);
+    line("working set KiB", &Row::workingKiB);
+    TerminateProcess(process.hProcess, 0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
     return failures == 0 ? 0 : 1;
 }
 
@@ -920,5 +1078,13 @@ int Close() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--close") return Close();
+    if (argc == 5 && std::string(argv[1]) == "--soak") {
+        const std::string path = argv[2];
+        std::wstring wide(
+            static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+        wide.resize(wide.size() - 1);
+        return Soak(wide, std::atoi(argv[3]), std::string(argv[4]) == "on");
+    }
     return Drive();
 }

@@ -147,6 +147,14 @@ class Session:
         press("Return")
         wait_for("the open-file dialog to close", lambda: self.open_dialog() is None)
 
+    def cancel_dialog(self):
+        """Clicks "Выбрать словарь" and closes the open-file dialog with Escape."""
+        click(find(self.main, "push button", "Выбрать словарь"))
+        dialog = wait_for("the open-file dialog", self.open_dialog)
+        wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+        press("Escape")
+        wait_for("the open-file dialog to close", lambda: self.open_dialog() is None)
+
     def screenshot(self, name):
         os.makedirs(self.shots, exist_ok=True)
         path = os.path.join(self.shots, name)
@@ -164,6 +172,10 @@ def session(exe, shots, files):
     good = os.path.join(files, "good.txt")
     bad = os.path.join(files, "bad.txt")
     missing = os.path.join(files, "missing.txt")
+    unicode = os.path.join(files, "unicode.txt")
+    with open(unicode, "wb") as f:
+        # As Notepad saves "Unicode": a byte-order mark, then UTF-16 LE.
+        f.write(b"\xff\xfe" + "кот = cat\r\nдом = house\r\n".encode("utf-16-le"))
     with open(good, "wb") as f:
         f.write("кот = cat\r\nдом = house\r\nвода = water\r\n".encode("cp1251"))
     with open(bad, "wb") as f:
@@ -171,13 +183,13 @@ def session(exe, shots, files):
 
     s = Session(exe, shots)
     try:
-        run(s, good, bad, missing)
+        run(s, good, bad, missing, unicode)
     finally:
         if s.process.poll() is None:
             s.process.kill()
 
 
-def run(s, good, bad, missing):
+def run(s, good, bad, missing, unicode):
     x, y, width, height = extents(s.main)
     check((width, height) == (577, 209), f"the main window's client area is 577 x 209 (got {width} x {height})")
     check(s.count_label().name == "количество слов в словаре 0", "the counter starts at 0")
@@ -258,6 +270,20 @@ def run(s, good, bad, missing):
     press("Escape")
     wait_for("the error box to close on Escape", lambda: s.box() is None)
     check(s.count_label().name == COUNT_TEXT + "3", "the counter keeps its text after a failed open")
+
+    # A mistyped name in the dialog keeps the dictionary: the next dialog, cancelled, counts it again.
+    s.choose_file(missing + "x")
+    s.wait_box("the error box for a mistyped name")
+    press("Escape")
+    wait_for("the error box to close", lambda: s.box() is None)
+    s.cancel_dialog()
+    time.sleep(0.3)
+    check(s.count_label().name == COUNT_TEXT + "3",
+          f"a cancel after a mistyped name still counts the first dictionary ({s.count_label().name})")
+
+    s.choose_file(unicode)
+    wait_for("the count 2", lambda: s.count_label().name == COUNT_TEXT + "2")
+    check(True, "a dictionary saved as UTF-16 LE with its mark shows its count, 2")
 
     # Closing the main window through the window manager ends the program.
     xdotool("windowactivate", "--sync", s.xid)
