@@ -91,10 +91,21 @@ TForm1::TForm1() : TForm("Form1") {
 
     Place(Timer3, false, 1000);
     Place(Timer4, false, 1000);
+    FontDialog1.Font = TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
 
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     Button7.OnClick = [this] { Button7Click(); };
+    // Mode one
+    Button17.OnClick = [this] { Button17Click(); };
+    Button2.OnClick = [this] { Button2Click(); };
+    Timer4.OnTimer = [this] { Timer4Timer(); };
+    Button5.OnClick = [this] { Button5Click(); };
+    Button8.OnClick = [this] { Button8Click(); };
+    Button9.OnClick = [this] { Button9Click(); };
+    Button10.OnClick = [this] { Button10Click(); };
+    Button13.OnClick = [this] { Button13Click(); };
+    Button15.OnClick = [this] { Button15Click(); };
 }
 
 void TForm1::FormCreate() {
