@@ -7,6 +7,8 @@ declare -A GROUPS_=(
   [build]="build-essential cmake ninja-build pkgconf libgtest-dev googletest python3"
   # The Qt front end, its window font (a Tahoma-metric face), and a virtual display to run it on.
   [qt]="qt6-base-dev qt6-qpa-plugins fonts-wine fonts-dejavu-core fontconfig xvfb x11-utils openbox xdotool imagemagick"
+  # Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
+  [qt]+=" fonts-liberation qt6-translations-l10n"
   # Driving the real program from outside, as assistive tools do.
   [qt-test]="dbus-daemon at-spi2-core python3-pyatspi"
   # The Windows build: the mingw-w64 cross compilers, Wine (32-bit, and 64-bit for machines that
