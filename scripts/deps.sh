@@ -7,14 +7,15 @@ declare -A GROUPS_=(
   [build]="build-essential cmake ninja-build pkgconf libgtest-dev googletest python3"
   # The Qt front end, its window font (a Tahoma-metric face), and a virtual display to run it on.
   [qt]="qt6-base-dev qt6-qpa-plugins fonts-wine fonts-dejavu-core fontconfig xvfb x11-utils openbox xdotool imagemagick"
-  # Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
-  [qt]+=" fonts-liberation qt6-translations-l10n"
   # Driving the real program from outside, as assistive tools do.
   [qt-test]="dbus-daemon at-spi2-core python3-pyatspi"
   # The Windows build: the mingw-w64 cross compilers, Wine (32-bit, and 64-bit for machines that
   # cannot run 32-bit programs), a virtual display.
   [windows]="g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix fonts-wine xvfb xdotool imagemagick locales"
 )
+
+# Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
+GROUPS_[qt]+=" fonts-liberation qt6-translations-l10n"
 
 wanted=()
 for group in "$@"; do
