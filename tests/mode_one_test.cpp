@@ -137,7 +137,8 @@ TEST_F(ModeOneTest, WindowSizeFollowsTheLineLengthAndTheFontSize) {
         headless::SetPixelsPerInch(c.ppi);
         Form1->FontDialog1.Font.Height = c.fontHeight;
         // The line counts characters, not bytes: Cyrillic letters take two bytes each.
-        const std::string word = c.characters > 1 ? std::string("ж=") + std::string(c.characters - 2, 'x') : "=";
+        const std::string word =
+            c.characters > 1 ? std::string("ж=") + std::string(c.characters - 2, 'x') : "=";
         Load(MakeFile("line" + std::to_string(c.fontHeight) + std::to_string(c.ppi) + ".txt", word));
         Start();
         headless::Advance(1000);
@@ -158,7 +159,7 @@ TEST_F(ModeOneTest, FirstShowingCentresOnceAndNeverLeftOfOrAboveTheDesktop) {
     const Case cases[] = {
         {1024, 768, 0, 0, {335, 359}},
         {1025, 769, 0, 0, {336, 360}},
-        {300, 40, 0, 0, {0, 0}},          // larger than the screen: held at the desktop's edge
+        {300, 40, 0, 0, {0, 0}},           // larger than the screen: held at the desktop's edge
         {300, 40, -1280, -200, {-26, -4}}, // a monitor left of and above the primary one: cut toward zero
     };
     for (const auto& c : cases) {
@@ -282,7 +283,8 @@ TEST_F(ModeOneTest, ColourAtOnceSizeAndFaceAfterTheNextShowing) {
     EXPECT_EQ(Form2->Label1.Font().Charset, DEFAULT_CHARSET) << "the character set is not copied";
     const int heightBefore = Form2->ClientHeight();
 
-    const TFont chosen{.Name = "Arial", .Height = 20, .Color = clBlue, .Charset = RUSSIAN_CHARSET, .Bold = true};
+    const TFont chosen{
+        .Name = "Arial", .Height = 20, .Color = clBlue, .Charset = RUSSIAN_CHARSET, .Bold = true};
     headless::OnNextFontDialog([&](const TFont& shown) {
         EXPECT_EQ(shown.Name, "Times New Roman");
         EXPECT_EQ(shown.Height, 37);
@@ -390,7 +392,8 @@ TEST_F(ModeOneTest, FailuresWhileTheErrorBoxIsOpenAreNotShownInASecondBox) {
     });
     headless::Advance(1000);
     EXPECT_EQ(ticksUnderTheBox, 5);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"в строке 0 нет знака =", "List index out of bounds (0)"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"в строке 0 нет знака =", "List index out of bounds (0)"}));
     EXPECT_EQ(headless::Boxes().back().Icon, TBoxIcon::Stop);
     EXPECT_TRUE(Form1->Timer4.Enabled()) << "a failed tick leaves the timer running";
 

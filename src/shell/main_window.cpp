@@ -91,7 +91,8 @@ TForm1::TForm1() : TForm("Form1") {
 
     Place(Timer3, false, 1000);
     Place(Timer4, false, 1000);
-    FontDialog1.Font = TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
+    FontDialog1.Font =
+        TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
 
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };

@@ -17,9 +17,10 @@ constexpr COLORREF kKey = RGB(255, 128, 128);
 int failures = 0;
 
 std::string Utf8(const std::wstring& text) {
-    std::string out(static_cast<std::size_t>(WideCharToMultiByte(
-                        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)),
-                    '\0');
+    std::string out(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                     nullptr, 0, nullptr, nullptr)),
+        '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
                         static_cast<int>(out.size()), nullptr, nullptr);
     return out;
@@ -118,7 +119,8 @@ void ChooseInDialog(DWORD processId, const std::wstring& path) {
     HWND nameBox = GetDlgItem(dialog, 0x47C);
     if (!nameBox) nameBox = GetDlgItem(dialog, 0x480);
     SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
 }
 
@@ -130,7 +132,8 @@ std::wstring ExeFolder() {
 }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
@@ -138,9 +141,9 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 
 std::string Cp1251(const std::wstring& text) {
     std::string out(text.size() * 2, '\0');
-    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()),
-                                                            out.data(), static_cast<int>(out.size()), nullptr,
-                                                            nullptr)));
+    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(),
+                                                            static_cast<int>(text.size()), out.data(),
+                                                            static_cast<int>(out.size()), nullptr, nullptr)));
     return out;
 }
 
@@ -191,13 +194,15 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
     PostMessageW(start, BM_CLICK, 0, 0);
 
     HWND word = nullptr;
-    Check(WaitFor([&] { return (word = WordWindow(processId, main)) != nullptr; }), "the floating word appears");
+    Check(WaitFor([&] { return (word = WordWindow(processId, main)) != nullptr; }),
+          "the floating word appears");
     if (!word) return;
     Check(WordOf(word) == kLines[0], "the first tick shows line 0: " + Utf8(WordOf(word)));
 
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(word, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(word, GWL_EXSTYLE));
-    Check((style & WS_POPUP) && !(style & WS_CAPTION) && !(style & WS_THICKFRAME), "it has no border or title bar");
+    Check((style & WS_POPUP) && !(style & WS_CAPTION) && !(style & WS_THICKFRAME),
+          "it has no border or title bar");
     Check(exStyle & WS_EX_TOPMOST, "it stays on top");
     Check(exStyle & WS_EX_NOACTIVATE, "it takes no activation");
     Check((exStyle & WS_EX_APPWINDOW) && GetWindow(word, GW_OWNER) == nullptr,
@@ -212,11 +217,12 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
     GetWindowRect(word, &rect);
     const SIZE size = SizeFor(kLines[0]);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    Check(width == size.cx && height == size.cy, "its size follows its line at 28 points: " + std::to_string(width) +
-                                                     " x " + std::to_string(height));
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    Check(rect.left == left && rect.top == top, "the first showing centres it: " + std::to_string(rect.left) + "," +
-                                                    std::to_string(rect.top));
+    Check(width == size.cx && height == size.cy, "its size follows its line at 28 points: " +
+                                                     std::to_string(width) + " x " + std::to_string(height));
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+              top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    Check(rect.left == left && rect.top == top,
+          "the first showing centres it: " + std::to_string(rect.left) + "," + std::to_string(rect.top));
 
     // What the user sees is taken by the X server's own screenshot: the script waits for the
     // marker, photographs the screen and checks it while the word stays up over the other window.
@@ -226,7 +232,8 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
         RECT now{};
         GetWindowRect(word, &now);
         WriteFileBytes(marker, std::to_string(now.left) + " " + std::to_string(now.top) + " " +
-                                   std::to_string(now.right - now.left) + " " + std::to_string(now.bottom - now.top));
+                                   std::to_string(now.right - now.left) + " " +
+                                   std::to_string(now.bottom - now.top));
         WaitFor([&] { return GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; }, 30000);
     }
 
@@ -274,7 +281,8 @@ int Drive(bool hold) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         Check(false, "tolvik.exe starts");
         return 1;
     }
@@ -285,7 +293,8 @@ int Drive(bool hold) {
         const HWND count = ChildWithText(main, L"количество слов в словаре 0");
         PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
         ChooseInDialog(process.dwProcessId, dictionary);
-        Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }), "the dictionary is loaded");
+        Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
+              "the dictionary is loaded");
         CheckWord(main, process.dwProcessId, board, hold);
         PostMessageW(main, WM_CLOSE, 0, 0);
     }

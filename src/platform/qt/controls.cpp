@@ -111,7 +111,8 @@ void ApplyActivePage(TPageControl& pages) {
 // has placed them, their place.
 void ApplyBounds(TControl& control) {
     if (control.Kind == ControlKind::Form) {
-        if (const auto& form = static_cast<TForm&>(control); form.Placed()) Widget(form)->move(form.Left(), form.Top());
+        if (const auto& form = static_cast<TForm&>(control); form.Placed())
+            Widget(form)->move(form.Left(), form.Top());
         return;
     }
     if (control.Kind == ControlKind::TabSheet) return;

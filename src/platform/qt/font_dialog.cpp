@@ -30,12 +30,14 @@ struct NamedColor {
 
 // The colours the Windows font dialog offers, in its order.
 constexpr NamedColor kBasicColors[] = {
-    {0x000000, "Black", "Чёрный"},      {0x000080, "Maroon", "Бордовый"},   {0x008000, "Green", "Зелёный"},
-    {0x008080, "Olive", "Оливковый"},   {0x800000, "Navy", "Тёмно-синий"},  {0x800080, "Purple", "Фиолетовый"},
-    {0x808000, "Teal", "Сине-зелёный"}, {0x808080, "Gray", "Серый"},        {0xC0C0C0, "Silver", "Серебристый"},
-    {0x0000FF, "Red", "Красный"},       {0x00FF00, "Lime", "Ярко-зелёный"}, {0x00FFFF, "Yellow", "Жёлтый"},
-    {0xFF0000, "Blue", "Синий"},        {0xFF00FF, "Fuchsia", "Фуксия"},    {0xFFFF00, "Aqua", "Голубой"},
-    {0xFFFFFF, "White", "Белый"},
+    {0x000000, "Black", "Чёрный"},       {0x000080, "Maroon", "Бордовый"},
+    {0x008000, "Green", "Зелёный"},      {0x008080, "Olive", "Оливковый"},
+    {0x800000, "Navy", "Тёмно-синий"},   {0x800080, "Purple", "Фиолетовый"},
+    {0x808000, "Teal", "Сине-зелёный"},  {0x808080, "Gray", "Серый"},
+    {0xC0C0C0, "Silver", "Серебристый"}, {0x0000FF, "Red", "Красный"},
+    {0x00FF00, "Lime", "Ярко-зелёный"},  {0x00FFFF, "Yellow", "Жёлтый"},
+    {0xFF0000, "Blue", "Синий"},         {0xFF00FF, "Fuchsia", "Фуксия"},
+    {0xFFFF00, "Aqua", "Голубой"},       {0xFFFFFF, "White", "Белый"},
 };
 
 bool RussianLocale() { return QLocale::system().language() == QLocale::Russian; }
@@ -66,7 +68,8 @@ QComboBox* ColorChoice(TColor current, QWidget* parent) {
     int index = choice->findData(QVariant::fromValue(current));
     if (index < 0) {
         // A colour chosen another way stays on offer, as the Windows dialog keeps a custom colour.
-        choice->addItem(Swatch(current), QString::fromUtf8(russian ? "Другой" : "Custom"), QVariant::fromValue(current));
+        choice->addItem(Swatch(current), QString::fromUtf8(russian ? "Другой" : "Custom"),
+                        QVariant::fromValue(current));
         index = choice->count() - 1;
     }
     choice->setCurrentIndex(index);
@@ -122,7 +125,8 @@ bool ExecuteFontDialog(TFontDialog& dialog) {
     const QFont chosen = fonts->currentFont();
     TFont font = dialog.Font; // the character set is not chosen here and stays
     font.Name = chosen.family().toStdString();
-    font.Height = MulDiv(chosen.pointSize() > 0 ? chosen.pointSize() : FontPointSize(dialog.Font, ppi), ppi, 72);
+    font.Height =
+        MulDiv(chosen.pointSize() > 0 ? chosen.pointSize() : FontPointSize(dialog.Font, ppi), ppi, 72);
     font.Bold = chosen.bold();
     font.Italic = chosen.italic();
     font.Underline = chosen.underline();

@@ -527,7 +527,8 @@ void Realize(TControl& control) {
     if (WindowOf(control)) return;
     CreateWindowOf(control);
     const HWND window = WindowOf(control);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font(), InKeyedForm(control))), FALSE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font(), InKeyedForm(control))),
+                 FALSE);
     switch (control.Kind) {
     case ControlKind::Label:
         SetWindowSubclass(window, LabelProc, 1, 0);

@@ -42,7 +42,8 @@ class QtFloatingWord : public ::testing::Test {
     }
 
     // Runs `action`, which opens a modal dialog, and `whileOpen` once it is up; whileOpen closes it.
-    static void WithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& whileOpen) {
+    static void WithModal(const std::function<void()>& action,
+                          const std::function<void(QWidget*)>& whileOpen) {
         bool seen = false;
         QTimer poll;
         poll.setInterval(20);
@@ -69,7 +70,8 @@ TEST_F(QtFloatingWord, BorderlessOnTopShapedToItsTextAndCentredOnce) {
 
     // "кот=cat": 7 characters at 28 points give 7 * 28 + 40 = 236 and 64, so 139 x 49, centred.
     EXPECT_EQ(word->size(), QSize(139, 49));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return word->pos() == QPoint((1024 - 139) / 2, (768 - 49) / 2); }, 2000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return word->pos() == QPoint((1024 - 139) / 2, (768 - 49) / 2); }, 2000))
         << word->pos().x() << "," << word->pos().y();
 
     // Only the text is left of the window: the key-coloured corner is cut away, a letter's pixel stays.
@@ -140,7 +142,8 @@ TEST_F(QtFloatingWord, FontDialogChoosesFaceSizeAndColourTogether) {
               });
     EXPECT_EQ(Form1->FontDialog1.Font.Color, clBlue);
     EXPECT_EQ(Form1->FontDialog1.Font.Height, 27); // 20 points at 96 pixels per inch
-    EXPECT_EQ(W(Form2->Label1)->palette().color(QPalette::WindowText), QColor(Qt::blue)) << "the colour at once";
+    EXPECT_EQ(W(Form2->Label1)->palette().color(QPalette::WindowText), QColor(Qt::blue))
+        << "the colour at once";
     EXPECT_EQ(Form2->Label1.Font().Height, 37) << "the size waits for the next showing";
 }
 
