@@ -60,15 +60,14 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+BOOL CALLBACK AddChild(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
 std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> out;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&out));
+    EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&out));
     return out;
 }
 
@@ -78,19 +77,24 @@ HWND ChildWithText(HWND parent, const std::wstring& text) {
     return nullptr;
 }
 
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK AddWindowOf(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search.processId && IsWindowVisible(window)) search.found.push_back(window);
+    return TRUE;
+}
+
 // The visible top-level windows of a process.
 std::vector<HWND> WindowsOf(DWORD processId) {
-    std::pair<DWORD, std::vector<HWND>> search{processId, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) {
-            auto& s = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s.first && IsWindowVisible(window)) s.second.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.second;
+    WindowSearch search{processId, {}};
+    EnumWindows(AddWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 // The floating word window: the program's window other than the main one, showing a line.
