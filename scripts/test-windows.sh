@@ -26,7 +26,7 @@ rm -f "$shots/floating_word.ready"
 wine "$WINDOWS_BUILD/floating_word_driver.exe" --hold &
 driver_pid=$!
 for _ in $(seq 600); do [[ -s "$shots/floating_word.ready" ]] && break; sleep 0.1; done
-read -r word_x word_y word_w word_h <"$shots/floating_word.ready"
+read -r word_x word_y word_w word_h <"$shots/floating_word.ready" || true # the line has no end
 import -window root "$shots/floating_word.png"
 rm -f "$shots/floating_word.ready"
 wait "$driver_pid"
