@@ -28,6 +28,9 @@ GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"
 # The Linux front end's update probe.
 GROUPS_[qt]+=" libcurl4-openssl-dev"
 
+# Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
+GROUPS_[qt]+=" fonts-liberation qt6-translations-l10n"
+
 wanted=()
 for group in "$@"; do
   [[ -n "${GROUPS_[$group]+x}" ]] || { echo "deps.sh: unknown group $group" >&2; exit 2; }

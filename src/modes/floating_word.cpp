@@ -1,5 +1,154 @@
+// Mode one: the floating word window and the main window's handlers that drive it.
 #include "modes/floating_word.h"
+
+#include "platform/system.h"
+#include "rtl/encoding.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+
+#include <cstdint>
+#include <string>
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2() : TForm("Form2") { SetClientSize(336, 48); }
+namespace {
+
+constexpr TColor kKeyColor = 8421631; // red 255, green 128, blue 128: never seen, only see-through
+constexpr int kStep = 50;             // pixels per click of a step button
+
+// The nearest integer to numerator / denominator, an exact half going to the even neighbour.
+std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+    if (denominator < 0) numerator = -numerator, denominator = -denominator;
+    std::int64_t quotient = numerator / denominator;
+    std::int64_t remainder = numerator % denominator;
+    if (remainder < 0) --quotient, remainder += denominator; // floor division
+    const std::int64_t twice = 2 * remainder;
+    if (twice > denominator || (twice == denominator && quotient % 2 != 0)) ++quotient;
+    return quotient;
+}
+
+// number * numerator / denominator rounded half away from zero, as the system's MulDiv does.
+int MulDiv(int number, int numerator, int denominator) {
+    const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+    const std::int64_t half = denominator / 2;
+    return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+}
+
+// 32-bit signed arithmetic that wraps instead of overflowing, as the window sizes are computed.
+std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+// The cursor after one step. A cursor that names no line (a start value beyond the dictionary or
+// below 0, or a dictionary replaced by a shorter one) goes back to line 0 rather than failing at
+// every tick.
+std::int32_t NextWordIndex(std::int32_t index, int count) {
+    const std::int32_t next = Wrap(static_cast<std::int64_t>(index) + 1);
+    return next < 0 || next >= count ? 0 : next;
+}
+
+int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
+
+} // namespace
+
+// ---- The floating word window
+
+TForm2::TForm2() : TForm("Form2") {
+    BorderStyle = TBorderStyle::bsNone;
+    StayOnTop = true;
+    ParentIsDesktop = true;
+    NoActivate = true;
+    Color = kKeyColor;
+    TransparentColor = true;
+    TransparentColorValue = kKeyColor;
+    Position = TPosition::poScreenCenter;
+    SetClientSize(336, 48);
+
+    Label1.SetBounds(4, 8, 0, 0);
+    Label1.SetFont(TFont{.Name = "Times New Roman", .Height = 20, .Color = clLime});
+
+    OnShow = [this] { FormShow(); };
+}
+
+// Size, colour and face of the font dialog's choice; its style and character set stay the label's.
+void TForm2::FormShow() {
+    const TFont& chosen = Form1->FontDialog1.Font;
+    TFont font = Label1.Font();
+    font.Height = MulDiv(FontDialogPoints(), PixelsPerInch(), 72);
+    font.Color = chosen.Color;
+    font.Name = chosen.Name;
+    Label1.SetFont(font);
+}
+
+// ---- Mode one's handlers on the main window
+
+void TForm1::Button17Click() {
+    if (WordList->Count() == 0) {
+        ShowMessage("выберите словарь");
+        return;
+    }
+    WordIndex = Wrap(static_cast<std::int64_t>(SpinEdit1.Value()) - 1);
+    const TSize screen = ScreenSize();
+    RightGap = screen.cx / 2;
+    BottomGap = screen.cy / 2;
+    // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back,
+    // where otherwise only a tick, which never comes, would read it.
+    if (static_cast<std::int32_t>(Timer4.Interval()) <= 0 && SpinEdit5.Value() > 0)
+        Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
+    Timer4.SetEnabled(true);
+}
+
+void TForm1::Button2Click() {
+    Timer4.SetEnabled(false);
+    Form2->Close();
+}
+
+void TForm1::Timer4Timer() {
+    Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
+    WordIndex = NextWordIndex(WordIndex, WordList->Count());
+    const std::string line = (*WordList)[WordIndex];
+    Form2->Label1.SetCaption(line);
+    Label1.SetCaption(std::to_string(WordIndex));
+
+    const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
+    const int points = FontDialogPoints();
+    WordBoxWidth = Wrap(characters * points + 40);
+    WordBoxHeight = Wrap(RoundedQuotient(23LL * points, 10));
+    Form2->SetClientSize(Wrap(RoundedQuotient(10LL * WordBoxWidth, 17)),
+                         Wrap(RoundedQuotient(10LL * WordBoxHeight, 13)));
+    Form2->Show();
+
+    if (WordIndex == WordList->Count() - 1) WordIndex = -1;
+}
+
+void TForm1::Button5Click() {
+    // The colour shows at once; size and face wait for the window's next showing after a stop.
+    if (FontDialog1.Execute()) Form2->Label1.SetFontColor(FontDialog1.Font.Color);
+}
+
+void TForm1::Button10Click() {
+    RightGap += kStep;
+    Form2->SetLeft(ScreenSize().cx - RightGap);
+}
+
+void TForm1::Button15Click() {
+    RightGap -= kStep;
+    Form2->SetLeft(ScreenSize().cx - RightGap);
+}
+
+void TForm1::Button9Click() {
+    BottomGap += kStep;
+    Form2->SetTop(ScreenSize().cy - BottomGap);
+}
+
+void TForm1::Button13Click() {
+    BottomGap -= kStep;
+    Form2->SetTop(ScreenSize().cy - BottomGap);
+}
+
+// Puts the window's top-left corner, not its middle, at the screen's centre.
+void TForm1::Button8Click() {
+    const TSize screen = ScreenSize();
+    Form2->SetTop(screen.cy / 2);
+    Form2->SetLeft(screen.cx / 2);
+    RightGap = screen.cx / 2;
+    BottomGap = screen.cy / 2;
+}

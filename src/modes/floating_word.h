@@ -3,10 +3,15 @@
 
 using namespace platform;
 
-// The floating word window of mode one.
+// The floating word window of mode one: a borderless, always-on-top window whose key-coloured
+// background is see-through, so that only the current line floats over whatever lies beneath.
 class TForm2 : public TForm {
   public:
     TForm2();
+
+    TLabel Label1{this, "Label1"};
+
+    void FormShow();
 };
 
 extern TForm2* Form2;

@@ -54,11 +54,17 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept {
+    // A failure raised while the error box is open (a timer ticking under it) is dropped: each box
+    // nests the message loop deeper, and a stream of them would pile up until the stack gives out.
+    static bool boxOpen = false;
+    if (boxOpen) return;
+    boxOpen = true;
     try {
         ShowErrorBox(error.what());
     } catch (...) {
         // Nothing is left to tell the user with when the box itself fails.
     }
+    boxOpen = false;
 }
 
 } // namespace platform

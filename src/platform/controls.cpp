@@ -264,6 +264,7 @@ void TForm::SetWindowState(TWindowState state) {
 void TForm::Show() {
     if (!visible_) {
         if (OnShow) OnShow();
+        if (!shownOnce_ && Position == TPosition::poScreenCenter) CentreOnScreen();
         visible_ = true;
         shownOnce_ = true;
     }
@@ -272,6 +273,29 @@ void TForm::Show() {
 }
 
 void TForm::Hide() { SetVisible(false); }
+
+void TForm::SetLeft(int left) {
+    const bool moved = !placed_ || left != left_;
+    placed_ = true;
+    left_ = left;
+    if (moved) Changed(Change::Bounds);
+}
+
+void TForm::SetTop(int top) {
+    const bool moved = !placed_ || top != top_;
+    placed_ = true;
+    top_ = top;
+    if (moved) Changed(Change::Bounds);
+}
+
+// On the primary screen, but never left of or above the whole desktop, so that a window larger than
+// the screen keeps its top-left corner where it can be reached. The outer size of a borderless
+// window is its client size, which is what centring is used for.
+void TForm::CentreOnScreen() {
+    const TSize screen = native::ScreenSize();
+    SetLeft(std::max((screen.cx - clientWidth_) / 2, native::DesktopLeft()));
+    SetTop(std::max((screen.cy - clientHeight_) / 2, native::DesktopTop()));
+}
 
 void TForm::Close() {
     if (OnClose) Application.Dispatch(OnClose);

@@ -201,10 +201,24 @@ class TForm : public TWinControl {
     void CreateHandle() override;
     void DoCreate();
 
+    // The floating word window: a colour key, a place of its own, and no hold on the keyboard.
+    // Pixels of TransparentColorValue are see-through when TransparentColor is on.
+    bool TransparentColor = false;
+    TColor TransparentColorValue = 0;
+    // Shown and raised without taking the keyboard from the window that has it, nor taking it on a click.
+    bool NoActivate = false;
+    // The outer top-left corner on the screen. A form never placed goes where the system puts new
+    // windows; a centred one is placed at its first showing.
+    void SetLeft(int left);
+    void SetTop(int top);
+    bool Placed() const { return placed_; }
+
   private:
+    void CentreOnScreen();
     int clientWidth_ = 0, clientHeight_ = 0;
     TWindowState state_ = TWindowState::wsNormal;
     bool shownOnce_ = false;
+    bool placed_ = false;
 };
 
 } // namespace platform

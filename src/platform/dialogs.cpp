@@ -8,6 +8,8 @@ namespace platform {
 
 bool TOpenDialog::Execute() { return native::ExecuteOpenDialog(*this); }
 
+bool TFontDialog::Execute() { return native::ExecuteFontDialog(*this); }
+
 void ShowMessage(std::string_view text) { native::MessageBox(Application.Title(), text, TBoxIcon::None); }
 
 void ShowErrorBox(std::string_view message) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/types.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,15 @@ class TOpenDialog {
     std::string InitialDir;
     std::string FileName;
     // Shows the dialog modally; true with FileName set to the full path when the user chose a file.
+    bool Execute();
+};
+
+// The font dialog with its effects group, so that a colour is chosen with the face and size. Font
+// keeps the last choice for the next showing.
+class TFontDialog {
+  public:
+    TFont Font;
+    // Shows the dialog modally; true with Font set when the user confirms.
     bool Execute();
 };
 

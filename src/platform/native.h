@@ -12,6 +12,7 @@
 namespace platform {
 class TTimer;
 class TOpenDialog;
+class TFontDialog;
 } // namespace platform
 
 namespace platform::native {
@@ -44,6 +45,8 @@ void DisarmTimer(TTimer& timer);
 // Modal dialogs and boxes; messages go on being handled while they are open.
 bool ExecuteOpenDialog(TOpenDialog& dialog);
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon);
+// The font dialog: face, size, effects and colour; true with dialog.Font set when the user confirms.
+bool ExecuteFontDialog(TFontDialog& dialog);
 
 // System
 std::string ReadWholeFile(const std::string& path);
@@ -52,6 +55,10 @@ bool ComInitialize();
 void ComUninitialize();
 TSize ScreenSize();
 int PixelsPerInch();
+// The whole desktop's left and top edge (the virtual screen's origin), which lies left of or above
+// the primary screen's origin when another monitor does.
+int DesktopLeft();
+int DesktopTop();
 void Sleep(std::uint32_t ms);
 
 // Internet: the update probe and the site link (platform/internet.h)

@@ -15,6 +15,7 @@ std::string ExtractFilePath(const std::string& path) {
 bool ComInitialize() { return native::ComInitialize(); }
 void ComUninitialize() { native::ComUninitialize(); }
 TSize ScreenSize() { return native::ScreenSize(); }
+int PixelsPerInch() { return native::PixelsPerInch(); }
 void Sleep(std::uint32_t ms) { native::Sleep(ms); }
 
 } // namespace platform

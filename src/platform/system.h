@@ -20,6 +20,8 @@ bool ComInitialize();
 void ComUninitialize();
 
 TSize ScreenSize();
+// The screen's pixels per inch, which turn a font's pixel height into points and back.
+int PixelsPerInch();
 // Blocks the GUI thread without handling messages.
 void Sleep(std::uint32_t ms);
 

@@ -102,6 +102,8 @@ TForm1::TForm1() : TForm("Form1") {
 
     Place(Timer3, false, 1000);
     Place(Timer4, false, 1000);
+    FontDialog1.Font =
+        TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
 
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
@@ -119,6 +121,16 @@ TForm1::TForm1() : TForm("Form1") {
     Label5.OnMouseMove = [this] { Label5MouseMove(); };
     Label2.OnMouseLeave = [this] { Label2MouseLeave(); };
     Label5.OnMouseLeave = [this] { Label5MouseLeave(); };
+    // Mode one
+    Button17.OnClick = [this] { Button17Click(); };
+    Button2.OnClick = [this] { Button2Click(); };
+    Timer4.OnTimer = [this] { Timer4Timer(); };
+    Button5.OnClick = [this] { Button5Click(); };
+    Button8.OnClick = [this] { Button8Click(); };
+    Button9.OnClick = [this] { Button9Click(); };
+    Button10.OnClick = [this] { Button10Click(); };
+    Button13.OnClick = [this] { Button13Click(); };
+    Button15.OnClick = [this] { Button15Click(); };
 }
 
 void TForm1::FormCreate() {

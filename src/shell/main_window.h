@@ -66,6 +66,7 @@ class TForm1 : public TForm {
     TTimer Timer3{"Timer3"};
     TTimer Timer4{"Timer4"};
     TOpenDialog OpenDialog1;
+    TFontDialog FontDialog1;
 
     void FormCreate();
     void FormClose();
@@ -84,6 +85,16 @@ class TForm1 : public TForm {
     void Label5MouseMove();
     void Label2MouseLeave();
     void Label5MouseLeave();
+    // Mode one (floating_word.cpp)
+    void Button17Click();
+    void Button2Click();
+    void Timer4Timer();
+    void Button5Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button13Click();
+    void Button15Click();
 };
 
 extern TForm1* Form1;

@@ -32,6 +32,10 @@ struct State {
     std::vector<Box> boxes;
     std::deque<std::function<std::optional<std::string>(const OpenRequest&)>> openScripts;
     std::vector<OpenRequest> openRequests;
+    std::deque<std::function<std::optional<TFont>(const TFont&)>> fontScripts;
+    std::vector<TFont> fontRequests;
+    int desktopLeft = 0, desktopTop = 0;
+    int pixelsPerInch = 96;
     std::vector<std::string> calls;
     std::function<void()> session;
     bool terminated = false;
@@ -156,7 +160,17 @@ void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest
 }
 const std::vector<OpenRequest>& OpenDialogs() { return S().openRequests; }
 
+void OnNextFontDialog(std::function<std::optional<TFont>(const TFont&)> answer) {
+    S().fontScripts.push_back(std::move(answer));
+}
+const std::vector<TFont>& FontDialogs() { return S().fontRequests; }
+
 void SetScreen(int width, int height) { S().screen = {width, height}; }
+void SetDesktopOrigin(int left, int top) {
+    S().desktopLeft = left;
+    S().desktopTop = top;
+}
+void SetPixelsPerInch(int ppi) { S().pixelsPerInch = ppi; }
 void SetExeName(std::string path) { S().exeName = std::move(path); }
 void SetComAvailable(bool available) { S().comAvailable = available; }
 void SetTimersAvailable(bool available) { S().timersAvailable = available; }
@@ -210,7 +224,9 @@ void Changed(TControl& control, Change what) {
 
 void ApplyTabOrder(TWinControl&) {}
 
-void ShowForm(TForm& form) { S().calls.push_back("Show " + form.Name); }
+void ShowForm(TForm& form) {
+    S().calls.push_back((form.NoActivate ? "Show without activating " : "Show ") + form.Name);
+}
 
 // Deterministic text metrics: 6 pixels a character for the 11-pixel window font, scaled by height.
 TSize MeasureText(const TFont& font, std::string_view text) {
@@ -245,6 +261,18 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
     return true;
 }
 
+bool ExecuteFontDialog(TFontDialog& dialog) {
+    S().fontRequests.push_back(dialog.Font);
+    headless::HandleWaiting();
+    if (S().fontScripts.empty()) return false;
+    auto answer = std::move(S().fontScripts.front());
+    S().fontScripts.pop_front();
+    const std::optional<TFont> chosen = answer(dialog.Font);
+    if (!chosen) return false;
+    dialog.Font = *chosen;
+    return true;
+}
+
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
     S().boxes.push_back({std::string(caption), std::string(text), icon});
     const headless::Box box = S().boxes.back();
@@ -263,7 +291,9 @@ bool ComInitialize() {
 void ComUninitialize() { S().calls.push_back("CoUninitialize"); }
 
 TSize ScreenSize() { return S().screen; }
-int PixelsPerInch() { return 96; }
+int PixelsPerInch() { return S().pixelsPerInch; }
+int DesktopLeft() { return S().desktopLeft; }
+int DesktopTop() { return S().desktopTop; }
 
 void Sleep(std::uint32_t ms) {
     S().calls.push_back("Sleep " + std::to_string(ms));

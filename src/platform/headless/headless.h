@@ -66,8 +66,18 @@ struct OpenRequest {
 void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest&)> answer);
 const std::vector<OpenRequest>& OpenDialogs();
 
+// Answers the next font dialog: it gets the dialog's font and gives the confirmed choice, or nullopt
+// to cancel; it may run actions (let time pass) while the dialog is open. Unanswered dialogs are
+// cancelled.
+void OnNextFontDialog(std::function<std::optional<TFont>(const TFont&)> answer);
+// The font each font dialog opened with.
+const std::vector<TFont>& FontDialogs();
+
 // ---- The machine
 void SetScreen(int width, int height);
+// The whole desktop's top-left corner, left of or above the primary screen's when monitors stand there.
+void SetDesktopOrigin(int left, int top);
+void SetPixelsPerInch(int ppi);
 void SetExeName(std::string path);
 void SetComAvailable(bool available);
 // When false, no native timer can be had, as when the system has run out of them.

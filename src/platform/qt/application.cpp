@@ -279,6 +279,16 @@ int PixelsPerInch() {
     return 96;
 }
 
+// The whole desktop's origin: the top-left corner of all screens together.
+int DesktopLeft() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().left() : 0;
+}
+int DesktopTop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry().top() : 0;
+}
+
 void Sleep(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

@@ -32,9 +32,18 @@ void ApplyColor(QWidget& widget, QPalette::ColorRole role, TColor color) {
     widget.setPalette(palette);
 }
 
+// A colour-keyed window's shape follows its pixels: smoothed text edges would leave a fringe of
+// blended key colour around the letters, so its text is drawn without smoothing.
+bool InKeyedForm(TControl& control) {
+    const TForm* form = control.ParentForm();
+    return form && form->TransparentColor;
+}
+
 void ApplyFont(TControl& control) {
     QWidget* widget = Widget(control);
-    widget->setFont(ToQFont(control.Font()));
+    QFont font = ToQFont(control.Font());
+    if (InKeyedForm(control)) font.setStyleStrategy(QFont::NoAntialias);
+    widget->setFont(font);
     ApplyColor(*widget, QPalette::WindowText, control.Font().Color);
 }
 
@@ -108,9 +117,15 @@ void ApplyActivePage(TPageControl& pages) {
         tabs->setCurrentWidget(Widget(*active));
 }
 
-// Tab sheets are placed by the tab control, and windows by their client size.
+// Tab sheets are placed by the tab control, and windows by their client size and, once the program
+// has placed them, their place.
 void ApplyBounds(TControl& control) {
-    if (control.Kind == ControlKind::TabSheet || control.Kind == ControlKind::Form) return;
+    if (control.Kind == ControlKind::Form) {
+        if (const auto& form = static_cast<TForm&>(control); form.Placed())
+            Widget(form)->move(form.Left(), form.Top());
+        return;
+    }
+    if (control.Kind == ControlKind::TabSheet) return;
     Widget(control)->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
 }
 
@@ -119,6 +134,12 @@ QWidget* CreateForm(TForm& form) {
     Qt::WindowFlags flags = window->windowFlags();
     if (form.BorderStyle == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
     if (form.StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    // A window without a parent is a top-level window of its own with its own task-bar entry, which
+    // is what ParentIsDesktop asks for.
+    if (form.NoActivate) {
+        flags |= Qt::WindowDoesNotAcceptFocus;
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     window->setWindowFlags(flags);
     window->resize(form.ClientWidth(), form.ClientHeight());
     return window;
@@ -171,6 +192,8 @@ QWidget* CreateWidget(TControl& control) {
     return nullptr;
 }
 
+void ChangeLook(TControl& control, Change what);
+
 } // namespace
 
 void CreateHandle(TControl& control) {
@@ -194,6 +217,12 @@ void DestroyHandle(TControl& control) {
 }
 
 void Changed(TControl& control, Change what) {
+    ChangeLook(control, what);
+    if (InKeyedForm(control)) static_cast<FormWindow*>(Widget(*control.ParentForm()))->UpdateShape();
+}
+
+namespace {
+void ChangeLook(TControl& control, Change what) {
     switch (what) {
     case Change::Bounds:
         ApplyBounds(control);
@@ -228,6 +257,7 @@ void Changed(TControl& control, Change what) {
     }
     }
 }
+} // namespace
 
 void ApplyTabOrder(TWinControl& container) {
     std::vector<TControl*> stops;
@@ -241,17 +271,13 @@ void ApplyTabOrder(TWinControl& container) {
 
 void ShowForm(TForm& form) {
     auto* window = static_cast<FormWindow*>(Widget(form));
-    if (form.Position == TPosition::poScreenCenter && !window->ShownBefore) {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QRect frame(QPoint(0, 0), window->size());
-        frame.moveCenter(screen.center());
-        window->move(frame.topLeft());
-    }
     window->ShownBefore = true;
     ApplyWindowState(form);
+    ApplyBounds(form);
+    window->UpdateShape();
     window->show();
     window->raise();
-    window->activateWindow();
+    if (!form.NoActivate) window->activateWindow();
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {

@@ -16,6 +16,8 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <vector>
+
 namespace platform::qt {
 
 QString ToQString(std::string_view text) {
@@ -76,6 +78,31 @@ LineMetrics WindowsLineMetrics(const QFont& font) {
 // ---- FormWindow
 
 FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+void FormWindow::UpdateShape() {
+    if (!form_.TransparentColor) return;
+    const QImage pixels = grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb key = ToQColor(form_.TransparentColorValue).rgb() & RGB_MASK;
+    // The shape is the runs of each row that are not the key colour.
+    std::vector<QRect> runs;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width();) {
+            if ((row[x] & RGB_MASK) == key) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < pixels.width() && (row[x] & RGB_MASK) != key)
+                ++x;
+            runs.emplace_back(start, y, x - start, 1);
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), static_cast<int>(runs.size()));
+    // An empty region would mean no shape at all, the whole window; all key colour is nothing to see.
+    setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();

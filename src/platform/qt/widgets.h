@@ -35,6 +35,9 @@ class FormWindow : public QWidget {
   public:
     explicit FormWindow(TForm& form);
     bool ShownBefore = false;
+    // A colour-keyed window takes the shape of its pixels that are not the key colour, which works on
+    // any X server, with or without a compositor. Called whenever its look changes.
+    void UpdateShape();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

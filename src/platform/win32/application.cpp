@@ -201,6 +201,10 @@ int PixelsPerInch() {
     return GetDeviceCaps(dc.get(), LOGPIXELSY);
 }
 
+// The virtual screen's origin: the top-left corner of all monitors together.
+int DesktopLeft() { return GetSystemMetrics(SM_XVIRTUALSCREEN); }
+int DesktopTop() { return GetSystemMetrics(SM_YVIRTUALSCREEN); }
+
 void Sleep(std::uint32_t ms) { ::Sleep(ms); }
 
 } // namespace platform::native

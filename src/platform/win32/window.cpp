@@ -56,10 +56,13 @@ COLORREF ColorRef(TColor color) {
     return (color & 0x80000000u) ? GetSysColor(static_cast<int>(color & 0xFF)) : static_cast<COLORREF>(color);
 }
 
-HFONT FontFor(const TFont& font) {
-    static std::vector<std::pair<TFont, GdiObject<HFONT>>> cache;
-    TFont key = font;
-    key.Color = 0; // the colour is the text colour of the control, not part of the GDI font
+// A crisp font is drawn without smoothing: in a colour-keyed window smoothed edges would leave a
+// fringe of blended key colour around the letters.
+HFONT FontFor(const TFont& font, bool crisp = false) {
+    static std::vector<std::pair<std::pair<TFont, bool>, GdiObject<HFONT>>> cache;
+    TFont plain = font;
+    plain.Color = 0; // the colour is the text colour of the control, not part of the GDI font
+    const std::pair key{plain, crisp};
     for (const auto& [known, handle] : cache)
         if (known == key) return handle.get();
 
@@ -70,6 +73,7 @@ HFONT FontFor(const TFont& font) {
     logFont.lfUnderline = font.Underline;
     logFont.lfStrikeOut = font.StrikeOut;
     logFont.lfCharSet = static_cast<BYTE>(font.Charset);
+    if (crisp) logFont.lfQuality = NONANTIALIASED_QUALITY;
     const std::wstring face = Widen(font.Name);
     face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
     cache.emplace_back(key, GdiObject<HFONT>(CreateFontIndirectW(&logFont)));
@@ -102,7 +106,13 @@ WindowKind KindOf(const TControl& control) {
     case ControlKind::Form: {
         const auto& form = static_cast<const TForm&>(control);
         const DWORD frame = form.BorderStyle == TBorderStyle::bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
-        return {kFormClass, frame | WS_CLIPCHILDREN, form.StayOnTop ? DWORD(WS_EX_TOPMOST) : 0};
+        DWORD exStyle = form.StayOnTop ? DWORD(WS_EX_TOPMOST) : 0;
+        // Floating word window: colour key, no hold on the keyboard, and its own task-bar entry,
+        // which a window that takes no activation only gets when it asks for it.
+        if (form.TransparentColor) exStyle |= WS_EX_LAYERED;
+        if (form.NoActivate) exStyle |= WS_EX_NOACTIVATE;
+        if (form.ParentIsDesktop) exStyle |= WS_EX_APPWINDOW;
+        return {kFormClass, frame | WS_CLIPCHILDREN, exStyle};
     }
     case ControlKind::Label:
         // SS_NOTIFY: the labels that are links take clicks; "&" is drawn as an underline by STATIC itself.
@@ -169,8 +179,13 @@ SIZE FrameSize(const TForm& form, DWORD style, DWORD exStyle) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+bool InKeyedForm(TControl& control) {
+    const TForm* form = control.ParentForm();
+    return form && form->TransparentColor;
+}
+
 void ApplyFont(TControl& control) {
-    const HFONT font = FontFor(control.Font());
+    const HFONT font = FontFor(control.Font(), InKeyedForm(control));
     if (const HWND w = WindowOf(control)) SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (control.Kind == ControlKind::Form || control.Kind == ControlKind::PageControl ||
         control.Kind == ControlKind::TabSheet)
@@ -197,12 +212,14 @@ void CreateWindowOf(TControl& control) {
     int x = control.Left(), y = control.Top(), width = control.Width(), height = control.Height();
 
     if (control.Kind == ControlKind::Form) {
-        const SIZE size = FrameSize(static_cast<TForm&>(control), style, kind.exStyle);
-        x = y = CW_USEDEFAULT; // the system places a new window
+        const auto& form = static_cast<TForm&>(control);
+        const SIZE size = FrameSize(form, style, kind.exStyle);
+        x = form.Placed() ? form.Left() : CW_USEDEFAULT; // else the system places a new window
+        y = form.Placed() ? form.Top() : CW_USEDEFAULT;
         width = size.cx;
         height = size.cy;
         // A window of its own beside the main window, with its own task-bar entry.
-        if (static_cast<TForm&>(control).ParentIsDesktop) parent = GetDesktopWindow();
+        if (form.ParentIsDesktop) parent = GetDesktopWindow();
     } else {
         static int nextId = kFirstControlId;
         parent = WindowOf(*control.Parent());
@@ -224,6 +241,9 @@ void CreateWindowOf(TControl& control) {
                                      height, parent, id, GetModuleHandleW(nullptr), &control);
     if (!native->window) throw rtl::EOutOfResources("Error creating window");
     SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    if (control.Kind == ControlKind::Form)
+        if (const auto& form = static_cast<TForm&>(control); form.TransparentColor)
+            SetLayeredWindowAttributes(native->window, ColorRef(form.TransparentColorValue), 0, LWA_COLORKEY);
 }
 
 void InsertTab(TTabSheet& page) {
@@ -420,15 +440,6 @@ UINT ShowCommand(TWindowState state) {
     }
 }
 
-void CentreOnScreen(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void ResizeForm(TForm& form) {
     const HWND window = WindowOf(form);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
@@ -440,6 +451,10 @@ void ResizeForm(TForm& form) {
 void ChangeBounds(TControl& control) {
     switch (control.Kind) {
     case ControlKind::Form:
+        if (const auto& form = static_cast<TForm&>(control); form.Placed())
+            SetWindowPos(WindowOf(form), nullptr, form.Left(), form.Top(), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     case ControlKind::TabSheet: // a page fills its tab control's page area
         return;
     case ControlKind::SpinEdit:
@@ -516,7 +531,8 @@ void Realize(TControl& control) {
     if (WindowOf(control)) return;
     CreateWindowOf(control);
     const HWND window = WindowOf(control);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font())), FALSE);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control.Font(), InKeyedForm(control))),
+                 FALSE);
     switch (control.Kind) {
     case ControlKind::Label:
         SetWindowSubclass(window, LabelProc, 1, 0);
@@ -766,7 +782,13 @@ void ShowForm(TForm& form) {
     const HWND window = native.window;
     const bool first = !native.shownOnce;
     native.shownOnce = true;
-    if (first && form.Position == TPosition::poScreenCenter) CentreOnScreen(window);
+    if (form.NoActivate) {
+        // Shown and raised, while the keyboard stays with the window that has it.
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+        SetWindowPos(window, form.StayOnTop ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
     ShowWindow(window, ShowCommand(form.WindowState()));
     SetForegroundWindow(window);
     BringWindowToTop(window);

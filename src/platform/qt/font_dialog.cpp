@@ -1,0 +1,139 @@
+// The font dialog on Qt: Qt's own font chooser set in one dialog with a choice of the sixteen basic
+// colours, so that face, size, effects and colour are chosen together as in the Windows dialog.
+#include "platform/dialogs.h"
+#include "platform/native.h"
+#include "platform/qt/widgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPixmap>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace platform::native {
+namespace {
+
+struct NamedColor {
+    TColor color;
+    const char* english;
+    const char* russian;
+};
+
+// The colours the Windows font dialog offers, in its order.
+constexpr NamedColor kBasicColors[] = {
+    {0x000000, "Black", "Чёрный"},       {0x000080, "Maroon", "Бордовый"},
+    {0x008000, "Green", "Зелёный"},      {0x008080, "Olive", "Оливковый"},
+    {0x800000, "Navy", "Тёмно-синий"},   {0x800080, "Purple", "Фиолетовый"},
+    {0x808000, "Teal", "Сине-зелёный"},  {0x808080, "Gray", "Серый"},
+    {0xC0C0C0, "Silver", "Серебристый"}, {0x0000FF, "Red", "Красный"},
+    {0x00FF00, "Lime", "Ярко-зелёный"},  {0x00FFFF, "Yellow", "Жёлтый"},
+    {0xFF0000, "Blue", "Синий"},         {0xFF00FF, "Fuchsia", "Фуксия"},
+    {0xFFFF00, "Aqua", "Голубой"},       {0xFFFFFF, "White", "Белый"},
+};
+
+bool RussianLocale() { return QLocale::system().language() == QLocale::Russian; }
+
+// Qt's own dialog texts in the user's language; once, on first need.
+void LoadTranslations() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+QIcon Swatch(TColor color) {
+    QPixmap pixmap(24, 12);
+    pixmap.fill(qt::ToQColor(color));
+    return QIcon(pixmap);
+}
+
+QComboBox* ColorChoice(TColor current, QWidget* parent) {
+    auto* choice = new QComboBox(parent);
+    const bool russian = RussianLocale();
+    for (const NamedColor& named : kBasicColors)
+        choice->addItem(Swatch(named.color), QString::fromUtf8(russian ? named.russian : named.english),
+                        QVariant::fromValue(named.color));
+    int index = choice->findData(QVariant::fromValue(current));
+    if (index < 0) {
+        // A colour chosen another way stays on offer, as the Windows dialog keeps a custom colour.
+        choice->addItem(Swatch(current), QString::fromUtf8(russian ? "Другой" : "Custom"),
+                        QVariant::fromValue(current));
+        index = choice->count() - 1;
+    }
+    choice->setCurrentIndex(index);
+    return choice;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+}
+
+} // namespace
+
+bool ExecuteFontDialog(TFontDialog& dialog) {
+    LoadTranslations();
+    const int ppi = PixelsPerInch();
+
+    QDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("FontDialog"));
+    box.setWindowTitle(QCoreApplication::translate("QFontDialog", "Select Font"));
+
+    auto* fonts = new QFontDialog(&box);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    QFont initial = qt::ToQFont(dialog.Font);
+    initial.setPointSize(FontPointSize(dialog.Font, ppi));
+    fonts->setCurrentFont(initial);
+    // Enter and Escape inside the chooser end the whole dialog.
+    QObject::connect(fonts, &QDialog::accepted, &box, &QDialog::accept);
+    QObject::connect(fonts, &QDialog::rejected, &box, &QDialog::reject);
+
+    auto* colorLabel = new QLabel(QString::fromUtf8(RussianLocale() ? "&Цвет:" : "&Color:"), &box);
+    QComboBox* colors = ColorChoice(dialog.Font.Color, &box);
+    colors->setObjectName(QStringLiteral("Color"));
+    colors->setAccessibleName(colorLabel->text().remove(QLatin1Char('&')));
+    colorLabel->setBuddy(colors);
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(colorLabel);
+    colorRow->addWidget(colors);
+    colorRow->addStretch();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(fonts);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+
+    if (box.exec() != QDialog::Accepted) return false;
+    const QFont chosen = fonts->currentFont();
+    TFont font = dialog.Font; // the character set is not chosen here and stays
+    font.Name = chosen.family().toStdString();
+    font.Height =
+        MulDiv(chosen.pointSize() > 0 ? chosen.pointSize() : FontPointSize(dialog.Font, ppi), ppi, 72);
+    font.Bold = chosen.bold();
+    font.Italic = chosen.italic();
+    font.Underline = chosen.underline();
+    font.StrikeOut = chosen.strikeOut();
+    font.Color = colors->currentData().value<TColor>();
+    dialog.Font = font;
+    return true;
+}
+
+} // namespace platform::native

@@ -1,0 +1,150 @@
+// Mode one's floating word window on the Qt front end's real widgets, on a virtual display
+// (scripts/xsession.sh): its window flags, place, size and shape, the keyboard left where it was,
+// and the font dialog.
+#include "modes/floating_word.h"
+#include "platform/application.h"
+#include "platform/system.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
+
+class QtFloatingWord : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartUp();
+        Form1->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form1)));
+        WordList->LoadFromBytes("кот=cat\r\nдом=house\r\nвода=water\r\n", AnsiToUtf8);
+    }
+    void TearDown() override { ShutDown(); }
+
+    static void StartAndWaitForTheWord() {
+        QTest::mouseClick(W(Form1->Button17), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form2->Visible() && W(*Form2)->isVisible(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W(*Form2)));
+    }
+
+    // Runs `action`, which opens a modal dialog, and `whileOpen` once it is up; whileOpen closes it.
+    static void WithModal(const std::function<void()>& action,
+                          const std::function<void(QWidget*)>& whileOpen) {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (seen || !modal || !modal->isVisible()) return;
+            seen = true;
+            poll.stop();
+            whileOpen(modal);
+        });
+        poll.start();
+        action();
+        EXPECT_TRUE(seen) << "no modal window came up";
+    }
+};
+
+TEST_F(QtFloatingWord, BorderlessOnTopShapedToItsTextAndCentredOnce) {
+    StartAndWaitForTheWord();
+    QWidget* word = W(*Form2);
+    EXPECT_EQ(word->parentWidget(), nullptr) << "a top-level window of its own";
+    EXPECT_TRUE(word->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(word->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(static_cast<QLabel*>(W(Form2->Label1))->text(), "кот=cat");
+
+    // "кот=cat": 7 characters at 28 points give 7 * 28 + 40 = 236 and 64, so 139 x 49, centred.
+    EXPECT_EQ(word->size(), QSize(139, 49));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return word->pos() == QPoint((1024 - 139) / 2, (768 - 49) / 2); }, 2000))
+        << word->pos().x() << "," << word->pos().y();
+
+    // Only the text is left of the window: the key-coloured corner is cut away, a letter's pixel stays.
+    const QImage pixels = word->grab().toImage();
+    const QRegion shape = word->mask();
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(word->width() - 1, word->height() - 1)));
+    int textPixels = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (pixels.pixelColor(x, y) != QColor(255, 128, 128)) {
+                ++textPixels;
+                EXPECT_TRUE(shape.contains(QPoint(x, y))) << x << "," << y;
+                EXPECT_EQ(pixels.pixelColor(x, y), QColor(Qt::red)) << "the text, unsmoothed, in its colour";
+            }
+    EXPECT_GT(textPixels, 50);
+
+    // A move, then a stop and a start: the window comes back where it was.
+    QTest::mouseClick(W(Form1->Button9), Qt::LeftButton);
+    const QPoint moved(Form2->Left(), Form2->Top());
+    QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
+    EXPECT_FALSE(word->isVisible());
+    StartAndWaitForTheWord();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return word->pos() == moved; }, 2000));
+}
+
+TEST_F(QtFloatingWord, TicksLeaveTheKeyboardWithTheWindowThatHadIt) {
+    int ticks = 0;
+    const auto tick = Form1->Timer4.OnTimer;
+    Form1->Timer4.OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
+    Form1->SpinEdit5.SetValue(100);
+    StartAndWaitForTheWord();
+    EXPECT_TRUE(W(*Form2)->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 4; }, 5000));
+    QTest::qWait(100); // for the window manager to act on the last showing
+    EXPECT_EQ(QApplication::activeWindow(), W(*Form1));
+}
+
+TEST_F(QtFloatingWord, TextInTheKeyColourIsSeeThroughToo) {
+    StartAndWaitForTheWord();
+    Form2->Label1.SetFontColor(8421631);
+    const QRegion shape = W(*Form2)->mask();
+    EXPECT_FALSE(shape.intersects(W(*Form2)->rect())) << "nothing of the window is left";
+    Form2->Label1.SetFontColor(clBlue);
+    EXPECT_TRUE(W(*Form2)->mask().intersects(W(*Form2)->rect()));
+}
+
+TEST_F(QtFloatingWord, FontDialogChoosesFaceSizeAndColourTogether) {
+    StartAndWaitForTheWord();
+    WithModal([] { QTest::mouseClick(W(Form1->Button5), Qt::LeftButton); },
+              [](QWidget* dialog) {
+                  auto* fonts = dialog->findChild<QFontDialog*>();
+                  auto* colors = dialog->findChild<QComboBox*>("Color");
+                  ASSERT_NE(fonts, nullptr);
+                  ASSERT_NE(colors, nullptr);
+                  EXPECT_EQ(fonts->currentFont().pointSize(), 28);
+                  EXPECT_EQ(colors->count(), 16) << "the sixteen basic colours, the layout's red among them";
+                  EXPECT_EQ(colors->currentData().toUInt(), clRed);
+                  // Twenty points in blue.
+                  QFont font = fonts->currentFont();
+                  font.setPointSize(20);
+                  fonts->setCurrentFont(font);
+                  colors->setCurrentIndex(colors->findData(QVariant::fromValue(clBlue)));
+                  dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+              });
+    EXPECT_EQ(Form1->FontDialog1.Font.Color, clBlue);
+    EXPECT_EQ(Form1->FontDialog1.Font.Height, 27); // 20 points at 96 pixels per inch
+    EXPECT_EQ(W(Form2->Label1)->palette().color(QPalette::WindowText), QColor(Qt::blue))
+        << "the colour at once";
+    EXPECT_EQ(Form2->Label1.Font().Height, 37) << "the size waits for the next showing";
+}
+
+} // namespace

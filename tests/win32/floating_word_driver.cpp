@@ -1,0 +1,319 @@
+// Drives mode one of the real tolvik.exe from outside: another program's window lies beneath and
+// holds the keyboard; the floating word must float over it borderless and on top, see-through but
+// for its text, at the place and size its formulas give, and leave the keyboard where it was.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kCaption[] = L"Толвик ver. 1";
+const std::wstring kLines[] = {L"кот = cat", L"дом = house", L"вода = water"};
+constexpr COLORREF kKey = RGB(255, 128, 128);
+int failures = 0;
+
+std::string Utf8(const std::wstring& text) {
+    std::string out(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                     nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                        static_cast<int>(out.size()), nullptr, nullptr);
+    return out;
+}
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+// Handles this process's own messages (the window beneath paints) while it waits, up to 15 seconds.
+bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
+                        &result);
+    return buffer;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+BOOL CALLBACK AddChild(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> out;
+    EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+HWND ChildWithText(HWND parent, const std::wstring& text) {
+    for (HWND child : Children(parent))
+        if (TextOf(child) == text) return child;
+    return nullptr;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK AddWindowOf(HWND window, LPARAM param) {
+    auto& search = *reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search.processId && IsWindowVisible(window)) search.found.push_back(window);
+    return TRUE;
+}
+
+// The visible top-level windows of a process.
+std::vector<HWND> WindowsOf(DWORD processId) {
+    WindowSearch search{processId, {}};
+    EnumWindows(AddWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The floating word window: the program's window other than the main one, showing a line.
+HWND WordWindow(DWORD processId, HWND main) {
+    for (HWND window : WindowsOf(processId))
+        if (window != main && ClassOf(window) == L"TolvikForm") return window;
+    return nullptr;
+}
+
+std::wstring WordOf(HWND word) {
+    for (HWND child : Children(word))
+        return TextOf(child);
+    return L"";
+}
+
+HWND FindDialog(DWORD processId) {
+    for (HWND window : WindowsOf(processId))
+        if (ClassOf(window) == L"#32770") return window;
+    return nullptr;
+}
+
+void ChooseInDialog(DWORD processId, const std::wstring& path) {
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
+    if (!dialog) return;
+    HWND nameBox = GetDlgItem(dialog, 0x47C);
+    if (!nameBox) nameBox = GetDlgItem(dialog, 0x480);
+    SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
+}
+
+std::wstring ExeFolder() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string Cp1251(const std::wstring& text) {
+    std::string out(text.size() * 2, '\0');
+    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(),
+                                                            static_cast<int>(text.size()), out.data(),
+                                                            static_cast<int>(out.size()), nullptr, nullptr)));
+    return out;
+}
+
+// ---- The window beneath: a checkerboard across the screen, so that the see-through shows.
+
+LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const HBRUSH dark = CreateSolidBrush(RGB(90, 90, 90)), light = CreateSolidBrush(RGB(200, 200, 200));
+    for (int y = 0; y < client.bottom; y += 16)
+        for (int x = 0; x < client.right; x += 16) {
+            const RECT cell{x, y, x + 16, y + 16};
+            FillRect(dc, &cell, ((x + y) / 16) % 2 ? dark : light);
+        }
+    DeleteObject(dark);
+    DeleteObject(light);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+HWND MakeBoard() {
+    WNDCLASSW board{};
+    board.lpfnWndProc = BoardProc;
+    board.hInstance = GetModuleHandleW(nullptr);
+    board.lpszClassName = L"Board";
+    RegisterClassW(&board);
+    const HWND window = CreateWindowExW(0, L"Board", L"behind", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(window);
+    return window;
+}
+
+SIZE SizeFor(const std::wstring& line, int points = 28) {
+    const int boxWidth = static_cast<int>(line.size()) * points + 40, boxHeight = (23 * points + 5) / 10;
+    return {(10 * boxWidth + 8) / 17, (10 * boxHeight + 6) / 13};
+}
+
+void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
+    const HWND start = ChildWithText(main, L"старт"), stop = ChildWithText(main, L"стоп");
+    const HWND pause = ChildWithText(main, L"1000");
+    Check(start && stop && pause, "mode one's start, stop and pause are found");
+    if (!start || !stop || !pause) return;
+    SendMessageW(pause, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"700"));
+    PostMessageW(start, BM_CLICK, 0, 0);
+
+    HWND word = nullptr;
+    Check(WaitFor([&] { return (word = WordWindow(processId, main)) != nullptr; }),
+          "the floating word appears");
+    if (!word) return;
+    Check(WordOf(word) == kLines[0], "the first tick shows line 0: " + Utf8(WordOf(word)));
+
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(word, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(word, GWL_EXSTYLE));
+    Check((style & WS_POPUP) && !(style & WS_CAPTION) && !(style & WS_THICKFRAME),
+          "it has no border or title bar");
+    Check(exStyle & WS_EX_TOPMOST, "it stays on top");
+    Check(exStyle & WS_EX_NOACTIVATE, "it takes no activation");
+    Check((exStyle & WS_EX_APPWINDOW) && GetWindow(word, GW_OWNER) == nullptr,
+          "it is a window of its own, owned by no other, with its own task-bar entry");
+    COLORREF key = 0;
+    DWORD flags = 0;
+    Check((exStyle & WS_EX_LAYERED) && GetLayeredWindowAttributes(word, &key, nullptr, &flags) &&
+              (flags & LWA_COLORKEY) && key == kKey,
+          "it is layered with the colour key 8421631");
+
+    RECT rect{};
+    GetWindowRect(word, &rect);
+    const SIZE size = SizeFor(kLines[0]);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    Check(width == size.cx && height == size.cy, "its size follows its line at 28 points: " +
+                                                     std::to_string(width) + " x " + std::to_string(height));
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+              top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    Check(rect.left == left && rect.top == top,
+          "the first showing centres it: " + std::to_string(rect.left) + "," + std::to_string(rect.top));
+
+    // What the user sees is taken by the X server's own screenshot: the script waits for the
+    // marker, photographs the screen and checks it while the word stays up over the other window.
+    if (hold) {
+        const std::wstring marker = ExeFolder() + L"screenshots\\floating_word.ready";
+        CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
+        RECT now{};
+        GetWindowRect(word, &now);
+        WriteFileBytes(marker, std::to_string(now.left) + " " + std::to_string(now.top) + " " +
+                                   std::to_string(now.right - now.left) + " " +
+                                   std::to_string(now.bottom - now.top));
+        WaitFor([&] { return GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES; }, 30000);
+    }
+
+    // The window beneath takes the keyboard; the ticks go on and leave it there.
+    SetForegroundWindow(board);
+    Check(WaitFor([&] { return GetForegroundWindow() == board; }), "the other window has the keyboard");
+    std::map<std::wstring, int> seen;
+    WaitFor([&] {
+        ++seen[WordOf(word)];
+        return seen.size() >= 3;
+    });
+    Check(seen.size() == 3, "the lines come one a tick: " + std::to_string(seen.size()) + " seen");
+    Check(GetForegroundWindow() == board, "the window that had the keyboard still has it after the ticks");
+
+    // The counter beside "слово номер" names the line on show.
+    const HWND heading = ChildWithText(main, L"слово номер");
+    HWND counter = nullptr;
+    if (heading)
+        for (HWND child = GetWindow(heading, GW_HWNDFIRST); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT a{}, b{};
+            GetWindowRect(heading, &a);
+            GetWindowRect(child, &b);
+            if (child != heading && b.top == a.top && b.left > a.left) counter = child;
+        }
+    Check(counter && WaitFor([&] {
+              const std::wstring line = WordOf(word), number = TextOf(counter);
+              for (int i = 0; i < 3; ++i)
+                  if (line == kLines[i]) return number == std::to_wstring(i);
+              return false;
+          }),
+          "the main window's counter follows the floating word");
+
+    PostMessageW(stop, BM_CLICK, 0, 0);
+    Check(WaitFor([&] { return !IsWindowVisible(word); }), "\"стоп\" hides the floating word");
+}
+
+int Drive(bool hold) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring dictionary = std::wstring(temp) + L"tolvik-mode-one.txt";
+    WriteFileBytes(dictionary, Cp1251(kLines[0] + L"\r\n" + kLines[1] + L"\r\n" + kLines[2] + L"\r\n"));
+    const HWND board = MakeBoard();
+
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        Check(false, "tolvik.exe starts");
+        return 1;
+    }
+    HWND main = nullptr;
+    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
+          "the main window appears");
+    if (main) {
+        const HWND count = ChildWithText(main, L"количество слов в словаре 0");
+        PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+        ChooseInDialog(process.dwProcessId, dictionary);
+        Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
+              "the dictionary is loaded");
+        CheckWord(main, process.dwProcessId, board, hold);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;
+    Check(ended, "closing the main window ends the program, the floating word with it");
+    if (!ended) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    DestroyWindow(board);
+    DeleteFileW(dictionary.c_str());
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// --hold: keeps the word up for a screenshot of the screen, until the marker file is gone.
+int main(int argc, char** argv) { return Drive(argc > 1 && std::string(argv[1]) == "--hold"); }
