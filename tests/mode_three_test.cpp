@@ -352,7 +352,7 @@ TEST_F(ModeThreeTest, TheFirstTickComesAfterASecondThenTheFieldSetsThePause) {
 // Modes one and three step the same cursor: between them the lines come in order, and a start of
 // either sets it back for both. Mode one's start and tick come with their own change; enable this
 // once they are in.
-TEST_F(ModeThreeTest, DISABLED_ModesOneAndThreeShareTheCursor) {
+TEST_F(ModeThreeTest, ModesOneAndThreeShareTheCursor) {
     LoadLines({"a=1", "b=2", "c=3", "d=4"});
     headless::SetText(Form1->SpinEdit5, "1000");
     headless::SetText(Form1->SpinEdit4, "1000");
