@@ -13,10 +13,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace platform::native {
@@ -41,17 +39,6 @@ constexpr NamedColor kBasicColors[] = {
 };
 
 bool RussianLocale() { return QLocale::system().language() == QLocale::Russian; }
-
-// Qt's own dialog texts in the user's language; once, on first need.
-void LoadTranslations() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-}
 
 QIcon Swatch(TColor color) {
     QPixmap pixmap(24, 12);
@@ -85,7 +72,6 @@ int MulDiv(int number, int numerator, int denominator) {
 } // namespace
 
 bool ExecuteFontDialog(TFontDialog& dialog) {
-    LoadTranslations();
     const int ppi = PixelsPerInch();
 
     QDialog box(QApplication::activeWindow());
