@@ -40,21 +40,38 @@ trap 'exit 130' INT TERM
 
 # -displayfd: the server takes the first free display number and tells it, so runs side by side
 # never collide.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "xsession.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+  [[ -s "$work/display" ]] || { echo "xsession.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
 
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-# The window manager keeps its state in this session's folder, so sessions side by side never share it.
-XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# Windows must not appear before the window manager has taken the screen.
+  mkdir -p -m 700 "$work/runtime"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  # The window manager keeps its state in this session's folder, so sessions side by side never share it.
+  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  # Windows must not appear before the window manager has taken the screen.
+  for _ in $(seq 200); do wm_running && return 0; sleep 0.05; done
+  echo "xsession.sh: the window manager did not start" >&2
+  cat "$work/openbox.log" >&2
+  return 1
+}
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 200); do wm_running && break; sleep 0.05; done
-wm_running || { echo "xsession.sh: the window manager did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+
+# On a busy machine a server now and then goes before its first client arrives: start afresh.
+started=0
+for attempt in 1 2 3; do
+  if start_display; then started=1; break; fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  pids=()
+  [[ $attempt -lt 3 ]] && echo "xsession.sh: starting the display again" >&2
+done
+[[ $started -eq 1 ]] || exit 1
 
 # The command runs in the background so that an interrupt reaches the trap at once; it is stopped
 # first, before the display it draws on.

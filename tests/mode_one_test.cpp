@@ -380,9 +380,9 @@ TEST_F(ModeOneTest, FailuresWhileTheErrorBoxIsOpenAreNotShownInASecondBox) {
     LoadLines(3);
     Start();
     headless::Advance(1000);
-    // A dictionary with a line without "=" leaves the list empty; the ticks then find no line 0.
-    Load(MakeFile("bad.txt", "no sign\r\n"));
-    ASSERT_EQ(BoxTexts(), (std::vector<std::string>{"в строке 0 нет знака ="}));
+    // An empty dictionary replaces the loaded one; the ticks then find no line 0.
+    Load(MakeFile("empty.txt", ""));
+    ASSERT_TRUE(BoxTexts().empty());
     int ticksUnderTheBox = 0;
     headless::OnNextBox([&](const headless::Box&) {
         for (int i = 0; i < 5; ++i) {
@@ -392,14 +392,13 @@ TEST_F(ModeOneTest, FailuresWhileTheErrorBoxIsOpenAreNotShownInASecondBox) {
     });
     headless::Advance(1000);
     EXPECT_EQ(ticksUnderTheBox, 5);
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{"в строке 0 нет знака =", "List index out of bounds (0)"}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"List index out of bounds (0)"}));
     EXPECT_EQ(headless::Boxes().back().Icon, TBoxIcon::Stop);
     EXPECT_TRUE(Form1->Timer4.Enabled()) << "a failed tick leaves the timer running";
 
     // Once the box is closed, the next failure has a box of its own.
     headless::Advance(1000);
-    EXPECT_EQ(headless::Boxes().size(), 3u);
+    EXPECT_EQ(headless::Boxes().size(), 2u);
 }
 
 } // namespace

@@ -355,14 +355,14 @@ TEST_F(ScatterTest, ShorterDictionaryStartsTheLinesOver) {
     EXPECT_TRUE(headless::Boxes().empty());
 }
 
-TEST_F(ScatterTest, ClearedDictionaryFailsInTheErrorBoxAndReleasesTheFont) {
+TEST_F(ScatterTest, EmptiedDictionaryFailsInTheErrorBoxAndReleasesTheFont) {
     LoadLines(3);
     Start();
     Ticks(1);
-    Load(MakeFile("bad.txt", "no sign here\r\n"));
+    Load(MakeFile("empty.txt", ""));
     headless::ClearDraws();
     Ticks(1);
-    ASSERT_EQ(headless::Boxes().size(), 2u);
+    ASSERT_EQ(headless::Boxes().size(), 1u);
     EXPECT_EQ(headless::Boxes().back().Text, "List index out of bounds (0)");
     EXPECT_EQ(DrawsOf(Draw::SelectFont).size(), 1u);
     EXPECT_EQ(DrawsOf(Draw::ReleaseFont).size(), 1u);

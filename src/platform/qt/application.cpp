@@ -126,6 +126,8 @@ class NoticeBox : public QMessageBox {
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) FitText();
+        // Once the window manager has framed the box, its frame is known: centre it again.
+        if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Centre(); });
         return handled;
     }
 
@@ -142,17 +144,19 @@ class NoticeBox : public QMessageBox {
         const int width = layout()->totalMinimumSize().width();
         const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
                                                          : layout()->totalMinimumSize().height();
-        if (size() != QSize(width, height)) {
-            setFixedSize(width, height);
-            // Still in the middle of the screen at the new size.
-            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-                QRect frame = frameGeometry();
-                frame.moveCenter(screen->geometry().center());
-                move(frame.topLeft());
-            }
-        }
+        if (size() != QSize(width, height)) setFixedSize(width, height);
+        // In the middle of the screen at its final size, wherever an earlier size had put it.
+        Centre();
         // The changes above asked for another layout pass, which would only undo and redo this.
         QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
+    void Centre() {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
     }
 };
 

@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from user_session_test import (Session, check, click, extents, find, find_screen_size, press, top_windows,  # noqa: E402
+from user_session_test import (Session, check, click, extents, find, find_screen_size, page_panel, press, top_windows,  # noqa: E402
                                type_text, wait_for, walk, xdotool)
 
 import pyatspi  # noqa: E402
@@ -64,7 +64,7 @@ def run(s, behind, good):
     s.choose_file(good)
     wait_for("the count 3", lambda: s.count_label().name.endswith(" 3"))
 
-    pause = find(s.main, "spin button", "SpinEdit5")
+    pause = find(page_panel(s.main, 0), "spin button", "пауза в показе милисек")
     click(pause)
     wait_for("the pause field to take the keyboard", lambda: pause.getState().contains(pyatspi.STATE_FOCUSED))
     press("ctrl+a")
