@@ -9,7 +9,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "src", "platform", "qt", "tests"))
 import pyatspi  # noqa: E402
-from user_session_test import COUNT_TEXT, Session, click, find, press, type_text, wait_for  # noqa: E402
+from user_session_test import COUNT_TEXT, Session, click, find, page_panel, press, type_text, wait_for  # noqa: E402
 
 
 def x_resources(pid, name="Толвик"):
@@ -48,8 +48,8 @@ def sample(pid):
     return {"RSS KiB": rss, "fds": fds, "X objects": objects, "X pixmaps KiB": pixmap_kib}
 
 
-def set_field(s, name, text):
-    field = find(s.main, "spin button", name)
+def set_field(s, page, name, text):
+    field = find(page_panel(s.main, page), "spin button", name)
     wait_for(f"{name} on screen", lambda: field.getState().contains(pyatspi.STATE_SHOWING))
     click(field)
     wait_for(f"{name} to take the keyboard", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
@@ -90,11 +90,11 @@ def main():
         # Every pause at 1 ms, speech as asked, then mode three, mode one and last mode two (whose
         # full-screen board covers the main window).
         show_page(s, 0)
-        set_field(s, "SpinEdit5", "1")
+        set_field(s, 0, "пауза в показе милисек", "1")
         show_page(s, 1)
-        set_field(s, "SpinEdit6", "1")
+        set_field(s, 1, "пауза в показе милисек", "1")
         show_page(s, 2)
-        set_field(s, "SpinEdit4", "1")
+        set_field(s, 2, "пауза в показе милисек", "1")
         box = find(s.main, "check box", "читать слова на английском")
         if box.getState().contains(pyatspi.STATE_CHECKED) != speech:
             click(box)
