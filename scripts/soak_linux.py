@@ -96,13 +96,15 @@ def main():
         show_page(s, 2)
         set_field(s, 2, "пауза в показе милисек", "1")
         box = find(s.main, "check box", "читать слова на английском")
-        if box.getState().contains(pyatspi.STATE_CHECKED) != speech:
-            click(box)
         click(showing_button(s, "СТАРТ"))
         show_page(s, 0)
         click(showing_button(s, "старт"))
         show_page(s, 1)
         click(showing_button(s, "старт"))
+        # Reading aloud blocks the program for every line it speaks, so that it answers assistive
+        # tools only now and then: speech goes on last, through the box's own action.
+        if speech:
+            box.queryAction().doAction(0)
 
         pid = s.process.pid
         rows = []
