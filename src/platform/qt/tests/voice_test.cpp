@@ -5,6 +5,8 @@
 #include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -83,15 +85,17 @@ void WriteWav(const fs::path& path, const Sound& sound) {
 
 class VoiceTest : public ::testing::Test {
   protected:
+    // Each test runs in a process of its own, side by side with the others: each has its own device.
+    static fs::path Device() { return SoundDir() / ("device-" + std::to_string(getpid()) + ".wav"); }
     static void SetUpTestSuite() {
         fs::create_directories(SoundDir());
-        UseSoundDevice(SoundDir() / "home", "{ type file slave.pcm \"null\" file \"" +
-                                                (SoundDir() / "device.wav").string() + "\" format \"wav\" }");
+        UseSoundDevice(SoundDir() / ("home-" + std::to_string(getpid())),
+                       "{ type file slave.pcm \"null\" file \"" + Device().string() + "\" format \"wav\" }");
     }
     // Speaks and keeps what the device received under the name given. The device may stay open from
     // one reading to the next, so the file may grow rather than start anew.
     Sound SpeakInto(platform::TVoice& voice, std::string text, const std::string& name) {
-        const fs::path device = SoundDir() / "device.wav";
+        const fs::path device = Device();
         const Sound before = fs::exists(device) ? ReadWav(device) : Sound();
         voice.Speak(text, 0);
         Sound after = ReadWav(device);

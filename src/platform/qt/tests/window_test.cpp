@@ -222,9 +222,13 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) 
                       const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
                       EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
                       // Still in the middle of the screen.
-                      const QPoint centre = box->frameGeometry().center();
+                      // The box moves there once the window manager has framed it, which on a busy
+                      // machine comes late.
                       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
-                      EXPECT_LE((centre - screen).manhattanLength(), 30);
+                      auto offCentre = [&] { return (box->frameGeometry().center() - screen).manhattanLength(); };
+                      for (int waited = 0; offCentre() > 30 && waited < 5000; waited += 50)
+                          QTest::qWait(50);
+                      EXPECT_LE(offCentre(), 30);
                       Screenshot(c.screenshot);
                       QTest::keyClick(box, Qt::Key_Return);
                   });
