@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include "drive.h"
 #include "layout_table.h"
 
 #include <algorithm>
@@ -19,24 +20,7 @@
 
 namespace {
 
-const wchar_t kCaption[] = L"Толвик ver. 1";
-int failures = 0;
-
-std::string Utf8(const std::wstring& text) {
-    std::string out(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                     nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                        static_cast<int>(out.size()), nullptr, nullptr);
-    return out;
-}
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok) ++failures;
-}
+using namespace drive;
 
 void CheckEqual(const std::wstring& actual, const std::wstring& expected, const std::string& what) {
     Check(actual == expected, what + ": \"" + Utf8(actual) + "\"" +
@@ -50,32 +34,6 @@ bool WaitFor(const std::function<bool()>& condition) {
         Sleep(10);
     }
     return false;
-}
-
-// Text of a window of the other process: WM_GETTEXT is copied across processes by the system.
-std::wstring TextOf(HWND window) {
-    wchar_t buffer[1024] = {};
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
-                        &result);
-    return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-BOOL CALLBACK AddChild(HWND child, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-    return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-    std::vector<HWND> out;
-    EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&out));
-    return out;
 }
 
 HWND ChildWithText(HWND parent, const std::wstring& prefix) {
@@ -126,22 +84,6 @@ std::wstring TempFolder() {
     std::wstring folder = std::wstring(temp) + L"tolvik-driver\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string Cp1251(const std::wstring& text) {
-    std::string out(text.size() * 2, '\0');
-    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(),
-                                                            static_cast<int>(text.size()), out.data(),
-                                                            static_cast<int>(out.size()), nullptr, nullptr)));
-    return out;
 }
 
 // Types the path into the open-file dialog's name box and presses "Open".
@@ -204,13 +146,6 @@ Box ReadAndCloseBox(DWORD processId) {
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
     Check(WaitFor([&] { return !IsWindow(box); }), "OK closes the box");
     return seen;
-}
-
-std::wstring ExeFolder() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
 HWND FocusOf(HWND window) {

@@ -3,6 +3,8 @@
 // for its text, at the place and size its formulas give, and leave the keyboard where it was.
 #include <windows.h>
 
+#include "drive.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -11,26 +13,10 @@
 
 namespace {
 
-const wchar_t kCaption[] = L"Толвик ver. 1";
+using namespace drive;
+
 const std::wstring kLines[] = {L"кот = cat", L"дом = house", L"вода = water"};
 constexpr COLORREF kKey = RGB(255, 128, 128);
-int failures = 0;
-
-std::string Utf8(const std::wstring& text) {
-    std::string out(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                     nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                        static_cast<int>(out.size()), nullptr, nullptr);
-    return out;
-}
-
-void Check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-    if (!ok) ++failures;
-}
 
 // Handles this process's own messages (the window beneath paints) while it waits, up to 15 seconds.
 bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
@@ -44,31 +30,6 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
         Sleep(10);
     }
     return false;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t buffer[1024] = {};
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 5000,
-                        &result);
-    return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-BOOL CALLBACK AddChild(HWND child, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-    return TRUE;
-}
-
-std::vector<HWND> Children(HWND parent) {
-    std::vector<HWND> out;
-    EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&out));
-    return out;
 }
 
 HWND ChildWithText(HWND parent, const std::wstring& text) {
@@ -126,29 +87,6 @@ void ChooseInDialog(DWORD processId, const std::wstring& path) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
-}
-
-std::wstring ExeFolder() {
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string Cp1251(const std::wstring& text) {
-    std::string out(text.size() * 2, '\0');
-    out.resize(static_cast<std::size_t>(WideCharToMultiByte(1251, 0, text.data(),
-                                                            static_cast<int>(text.size()), out.data(),
-                                                            static_cast<int>(out.size()), nullptr, nullptr)));
-    return out;
 }
 
 // ---- The window beneath: a checkerboard across the screen, so that the see-through shows.
