@@ -19,44 +19,23 @@
 
 #include <gtest/gtest.h>
 
+#include "program_fixture.h"
+
 #include <functional>
 
 namespace {
 
-QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
-
-class QtFloatingWord : public ::testing::Test {
+class QtFloatingWord : public QtProgramTest {
   protected:
     void SetUp() override {
-        StartUp();
-        Form1->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form1)));
+        QtProgramTest::SetUp();
         WordList->LoadFromBytes("кот=cat\r\nдом=house\r\nвода=water\r\n", AnsiToUtf8);
     }
-    void TearDown() override { ShutDown(); }
 
     static void StartAndWaitForTheWord() {
         QTest::mouseClick(W(Form1->Button17), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([] { return Form2->Visible() && W(*Form2)->isVisible(); }, 3000));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W(*Form2)));
-    }
-
-    // Runs `action`, which opens a modal dialog, and `whileOpen` once it is up; whileOpen closes it.
-    static void WithModal(const std::function<void()>& action,
-                          const std::function<void(QWidget*)>& whileOpen) {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (seen || !modal || !modal->isVisible()) return;
-            seen = true;
-            poll.stop();
-            whileOpen(modal);
-        });
-        poll.start();
-        action();
-        EXPECT_TRUE(seen) << "no modal window came up";
     }
 };
 

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_fixture.h"
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -34,44 +36,11 @@
 
 namespace {
 
-QWidget* W(const TControl& control) {
-    return static_cast<QWidget*>(control.Handle);
-}
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-class QtFrontEnd : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartUp();
-        Form1->Show();
-        window = W(*Form1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override { ShutDown(); }
-
-    // Runs `action`, which opens a modal dialog or box, and `whileOpen` once it is up; whileOpen
-    // must close it.
-    static void WithModal(const std::function<void()>& action,
-                          const std::function<void(QWidget*)>& whileOpen) {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (seen || !modal || !modal->isVisible()) return;
-            seen = true;
-            poll.stop();
-            whileOpen(modal);
-        });
-        poll.start();
-        action();
-        EXPECT_TRUE(seen) << "no modal window came up";
-    }
-
-    QWidget* window = nullptr;
-};
+class QtFrontEnd : public QtProgramTest {};
 
 // Types text key by key; Qt Test spells out only ASCII keys, so others go as bare characters.
 void Type(QWidget* widget, const QString& text) {

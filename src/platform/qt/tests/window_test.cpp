@@ -28,44 +28,15 @@
 
 #include <gtest/gtest.h>
 
+#include "program_fixture.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
-
-class QtWindows : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartUp();
-        Form1->Show();
-        window = W(*Form1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override { ShutDown(); }
-
-    // Runs `action`, which opens a modal window, and `whileOpen` once it is up; whileOpen closes it.
-    static void WithModal(const std::function<void()>& action,
-                          const std::function<void(QWidget*)>& whileOpen) {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (seen || !modal || !modal->isVisible()) return;
-            seen = true;
-            poll.stop();
-            whileOpen(modal);
-        });
-        poll.start();
-        action();
-        EXPECT_TRUE(seen) << "no modal window came up";
-    }
-
-    QWidget* window = nullptr;
-};
+class QtWindows : public QtProgramTest {};
 
 // The whole screen as the window manager shows it, frames included.
 void Screenshot(const QString& name) {

@@ -1,0 +1,49 @@
+#pragma once
+// The program started on the Qt front end's real widgets, for the in-process tests on a virtual
+// display: the main window shown and active, and a way to act while a modal window is open.
+#include "platform/controls.h"
+#include "shell/main_window.h"
+#include "shell/program.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// The widget that stands for a control.
+inline QWidget* W(const platform::TControl& control) { return static_cast<QWidget*>(control.Handle); }
+
+class QtProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartUp();
+        Form1->Show();
+        window = W(*Form1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override { ShutDown(); }
+
+    // Runs `action`, which opens a modal window, and `whileOpen` once it is up; whileOpen closes it.
+    static void WithModal(const std::function<void()>& action,
+                          const std::function<void(QWidget*)>& whileOpen) {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (seen || !modal || !modal->isVisible()) return;
+            seen = true;
+            poll.stop();
+            whileOpen(modal);
+        });
+        poll.start();
+        action();
+        EXPECT_TRUE(seen) << "no modal window came up";
+    }
+
+    QWidget* window = nullptr;
+};
