@@ -28,6 +28,13 @@ GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"
 # The Linux front end's update probe.
 GROUPS_[qt]+=" libcurl4-openssl-dev"
 
+# The program on a Wayland desktop: GNOME's compositor with its X server, Qt's Wayland platform, the
+# window manager's close request; GNOME Shell for its screenshots of the composited screen.
+GROUPS_[qt-test]+=" mutter xwayland qt6-wayland wmctrl gnome-shell"
+# Installed without what they recommend: the shell alone, not a whole desktop (a display manager,
+# the control centre and the like).
+LEAN=" gnome-shell "
+
 # Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
 GROUPS_[qt]+=" fonts-liberation qt6-translations-l10n"
 
@@ -53,4 +60,9 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+full=() lean=()
+for pkg in "${missing[@]}"; do
+  if [[ "$LEAN" == *" $pkg "* ]]; then lean+=("$pkg"); else full+=("$pkg"); fi
+done
+[[ ${#full[@]} -eq 0 ]] || apt-get install -y -qq "${full[@]}"
+[[ ${#lean[@]} -eq 0 ]] || apt-get install -y -qq --no-install-recommends "${lean[@]}"
