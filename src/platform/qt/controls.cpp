@@ -56,9 +56,14 @@ void ApplyFormColor(TForm& form) {
 void ApplyWindowState(TForm& form) {
     QWidget* widget = Widget(form);
     switch (form.WindowState()) {
-    case TWindowState::wsNormal:
+    case TWindowState::wsNormal: {
+        const bool restoring = widget->isMinimized() && widget->isVisible();
         widget->setWindowState(Qt::WindowNoState);
+        // Some window managers (mutter's) keep a minimised window mapped, so that mapping it again,
+        // Qt's way out of minimised, leaves it minimised; being activated restores it everywhere.
+        if (restoring) widget->activateWindow();
         break;
+    }
     case TWindowState::wsMinimized:
         widget->setWindowState(Qt::WindowMinimized);
         break;
