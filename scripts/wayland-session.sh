@@ -97,6 +97,8 @@ start_desktop() {
   export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/session.address")
   local system_bus=()
   if [[ $compositor == gnome-shell ]]; then
+    # No notice banners over the programs on the screen (such as the shell's word on running as root).
+    gsettings set org.gnome.desktop.notifications show-banners false || true
     # The shell asks the system bus for the login session; a machine without one (a container,
     # a build machine) gets an empty bus of its own, on which every such service is simply absent.
     start_bus system || return 1
