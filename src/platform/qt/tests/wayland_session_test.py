@@ -154,6 +154,12 @@ def start_x_session(exe, shots):
     return s
 
 
+def bring_to_front(s):
+    """Activates the main window, so that no other window covers what the pointer clicks."""
+    xdotool("windowactivate", "--sync", s.xid)
+    wait_seen("the main window to be active", lambda: xdotool("getactivewindow"), lambda active: active == s.xid)
+
+
 def end_by_closing(s):
     """Closes the main window through the window manager; the program ends."""
     close_window(s.xid)
@@ -163,6 +169,7 @@ def end_by_closing(s):
 def mode_one(s, behind, words, shots, snap=None):
     """The word: centred, kept above a window activated after it, never taking the keyboard, moved
     50 pixels by each step button."""
+    bring_to_front(s)
     s.choose_file(words)
     wait_for("the count", lambda: s.count_label().name == COUNT_TEXT + str(len(LINES)))
     click(find(s.main, "push button", "старт"))
@@ -232,6 +239,7 @@ def watch_words(s, seconds):
 
 def mode_two(s, words, shots, snap=None):
     """The board: maximised with the main window iconic; closing it brings the main window back."""
+    bring_to_front(s)
     s.choose_file(words)
     wait_for("the count", lambda: s.count_label().name == COUNT_TEXT + str(len(LINES)))
     tabs = find(s.main, "page tab list")
@@ -365,10 +373,15 @@ def with_other_window(exe, shots, words, what):
         xdotool("windowmove", "--sync", behind, "0", "0")
         s = start_x_session(exe, shots)
         snap = composited_screenshot if what == "screenshots" else None
-        if what in ("mode-one", "screenshots"):
-            mode_one(s, behind, words, shots, snap)
-        if what in ("mode-two", "screenshots"):
-            mode_two(s, words, shots, snap)
+        try:
+            if what in ("mode-one", "screenshots"):
+                mode_one(s, behind, words, shots, snap)
+            if what in ("mode-two", "screenshots"):
+                mode_two(s, words, shots, snap)
+        except Exception:
+            if snap:  # what the screen showed when the check failed
+                snap(os.path.join(shots, "wayland_failure.png"))
+            raise
         end_by_closing(s)
     finally:
         if s and s.process.poll() is None:
