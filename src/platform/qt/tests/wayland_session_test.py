@@ -177,8 +177,10 @@ def mode_one(s, behind, words, shots, snap=None):
     width, height = size_for(label.name)
     screen_width, screen_height = find_screen_size()
     centre = ((screen_width - width) // 2, (screen_height - height) // 2)
+    # The program's one visible X window besides the main window.
     word = wait_for("the floating word on the X server", lambda: next(
-        (w for w in xdotool("search", "--onlyvisible", "--class", "tolvik").split() if position(w) == centre), None))
+        (w for w in xdotool("search", "--onlyvisible", "--class", "tolvik").split() if w != s.xid), None))
+    wait_seen(f"the word centred at {centre}", lambda: position(word), lambda at: at == centre)
     check(True, f"the first showing centres the word at {centre} on the {screen_width} x {screen_height} screen")
     wait_seen("the window manager to keep it above", lambda: net_wm_state(word),
               lambda state: "_NET_WM_STATE_ABOVE" in state)
