@@ -186,17 +186,19 @@ void ShowColumnsWhole(QFileDialog& box) {
                      [&box] { QTimer::singleShot(0, &box, [&box] { FitColumns(box); }); });
 }
 
-// Wayland lets no window place itself, stay above the others or refuse the keyboard, and mode one's
-// word needs all three; where the desktop also runs an X server (Xwayland), the program runs on it.
+// Wayland lets no window place itself, stay above the others or refuse the keyboard, and the
+// floating word needs all three; where the desktop also runs an X server (Xwayland), the program
+// runs on it.
 // A window system the user names is used as named. Set for the start of the application only, so
 // that programs started from this one (the web browser) make their own choice.
 class PreferXServer {
   public:
     PreferXServer()
-        : set_(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        : set_(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         // Wayland after it: a DISPLAY that names no running server still leaves a window system.
         if (set_) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     }
+    // Qt's threads are running by now; a variable added last is taken out without moving another.
     ~PreferXServer() {
         if (set_) qunsetenv("QT_QPA_PLATFORM");
     }
