@@ -105,8 +105,8 @@ start_desktop() {
     system_bus=(DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/system.address")")
   fi
 
-  # X display numbers are taken through the lock files that every X server on the machine
-  # honours, and mutter logs the one it took.
+  # mutter takes the first X display number whose lock file and sockets no other server holds,
+  # and logs it; its Wayland socket lies in the session's own runtime folder.
   env "${state[@]}" "${system_bus[@]}" "$compositor" --headless --wayland --virtual-monitor "$size" \
     >"$work/compositor.log" 2>&1 &
   pids+=($!)
