@@ -3,6 +3,7 @@
 
 #include "platform/system.h"
 #include "rtl/encoding.h"
+#include "rtl/wrapping.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
 
@@ -34,14 +35,11 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-// 32-bit signed arithmetic that wraps instead of overflowing, as the window sizes are computed.
-std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
-
 // The cursor after one step. A cursor that names no line (a start value beyond the dictionary or
 // below 0, or a dictionary replaced by a shorter one) goes back to line 0 rather than failing at
 // every tick.
 std::int32_t NextWordIndex(std::int32_t index, int count) {
-    const std::int32_t next = Wrap(static_cast<std::int64_t>(index) + 1);
+    const std::int32_t next = rtl::Wrap32(static_cast<std::int64_t>(index) + 1);
     return next < 0 || next >= count ? 0 : next;
 }
 
@@ -85,7 +83,7 @@ void TForm1::Button17Click() {
         ShowMessage("выберите словарь");
         return;
     }
-    WordIndex = Wrap(static_cast<std::int64_t>(SpinEdit1.Value()) - 1);
+    WordIndex = rtl::Wrap32(static_cast<std::int64_t>(SpinEdit1.Value()) - 1);
     const TSize screen = ScreenSize();
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
@@ -110,10 +108,10 @@ void TForm1::Timer4Timer() {
 
     const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
     const int points = FontDialogPoints();
-    WordBoxWidth = Wrap(characters * points + 40);
-    WordBoxHeight = Wrap(RoundedQuotient(23LL * points, 10));
-    Form2->SetClientSize(Wrap(RoundedQuotient(10LL * WordBoxWidth, 17)),
-                         Wrap(RoundedQuotient(10LL * WordBoxHeight, 13)));
+    WordBoxWidth = rtl::Wrap32(characters * points + 40);
+    WordBoxHeight = rtl::Wrap32(RoundedQuotient(23LL * points, 10));
+    Form2->SetClientSize(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
+                         rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)));
     Form2->Show();
 
     if (WordIndex == WordList->Count() - 1) WordIndex = -1;

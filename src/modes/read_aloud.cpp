@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/voice.h"
 #include "rtl/encoding.h"
+#include "rtl/wrapping.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
 
@@ -26,14 +27,6 @@ std::string SpokenText(const std::string& line) {
     return pos < line.size() ? line.substr(pos) : std::string();
 }
 
-// The cursor's steps wrap around the 32-bit range instead of overflowing.
-std::int32_t Before(std::int32_t index) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) - 1u);
-}
-std::int32_t After(std::int32_t index) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
-}
-
 // A pause of 0 or a negative one leaves the timer without ticks.
 bool Disarmed(const TTimer& timer) {
     return timer.Interval() == 0 ||
@@ -52,7 +45,7 @@ void TForm1::Button4Click() {
     Voice = CreateOleObject(kVoiceProgId);
     Voice->SetRate(kVoiceRate);
     // Page three's own start field, beside this button.
-    WordIndex = Before(SpinEdit3.Value());
+    WordIndex = rtl::Wrap32(std::int64_t{SpinEdit3.Value()} - 1);
     // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back.
     if (Disarmed(Timer3) && SpinEdit4.Value() > 0)
         Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
@@ -70,7 +63,7 @@ void TForm1::Timer3Timer() {
     Application.ProcessMessages();
     Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
 
-    WordIndex = After(WordIndex);
+    WordIndex = rtl::Wrap32(std::int64_t{WordIndex} + 1);
     // A cursor that names no line (a start beyond the end, a shorter dictionary loaded meanwhile)
     // starts again from the first line.
     if (WordIndex < 0 || WordIndex >= WordList->Count()) WordIndex = 0;

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "rtl/encoding.h"
 #include "rtl/random.h"
+#include "rtl/wrapping.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
 
@@ -13,11 +14,6 @@
 TForm3* Form3 = nullptr;
 
 namespace {
-
-// Sums and products of window sizes wrap around in 32 bits, as the window arithmetic does.
-std::int32_t Wrap32(std::int64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 // The heavy, wide fixed-pitch font of a tick, tilted by the tick's first draw.
 TLogFont ScatterFont(std::int32_t size) {
@@ -102,9 +98,9 @@ void TForm3::Timer1Timer() {
     const std::string line = (*WordList)[ScatterIndex];
     Form1->Label18.SetCaption(std::to_string(ScatterIndex));
 
-    const std::int32_t reserved = Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
+    const std::int32_t reserved = rtl::Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
     const TSize outer = OuterSize(*this);
-    const std::int32_t y = rtl::Random(Wrap32(std::int64_t{outer.cy} - 100));
-    const std::int32_t x = rtl::Random(Wrap32(std::int64_t{outer.cx} - reserved));
+    const std::int32_t y = rtl::Random(rtl::Wrap32(std::int64_t{outer.cy} - 100));
+    const std::int32_t x = rtl::Random(rtl::Wrap32(std::int64_t{outer.cx} - reserved));
     canvas.TextAt(x, y, line);
 }
