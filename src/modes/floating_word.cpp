@@ -5,6 +5,7 @@
 #include "rtl/encoding.h"
 #include "rtl/wrapping.h"
 #include "shell/main_window.h"
+#include "shell/mode_steps.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -87,10 +88,7 @@ void TForm1::Button17Click() {
     const TSize screen = ScreenSize();
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
-    // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back,
-    // where otherwise only a tick, which never comes, would read it.
-    if (static_cast<std::int32_t>(Timer4.Interval()) <= 0 && SpinEdit5.Value() > 0)
-        Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
+    RearmTimer(Timer4, SpinEdit5.Value());
     Timer4.SetEnabled(true);
 }
 

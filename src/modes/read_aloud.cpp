@@ -6,10 +6,10 @@
 #include "rtl/encoding.h"
 #include "rtl/wrapping.h"
 #include "shell/main_window.h"
+#include "shell/mode_steps.h"
 #include "shell/state.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace {
@@ -27,12 +27,6 @@ std::string SpokenText(const std::string& line) {
     return pos < line.size() ? line.substr(pos) : std::string();
 }
 
-// A pause of 0 or a negative one leaves the timer without ticks.
-bool Disarmed(const TTimer& timer) {
-    return timer.Interval() == 0 ||
-           timer.Interval() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
-}
-
 } // namespace
 
 void TForm1::Button4Click() {
@@ -46,9 +40,7 @@ void TForm1::Button4Click() {
     Voice->SetRate(kVoiceRate);
     // Page three's own start field, beside this button.
     WordIndex = rtl::Wrap32(std::int64_t{SpinEdit3.Value()} - 1);
-    // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back.
-    if (Disarmed(Timer3) && SpinEdit4.Value() > 0)
-        Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
+    RearmTimer(Timer3, SpinEdit4.Value());
     Timer3.SetEnabled(true);
     SpeechStopped = false;
 }

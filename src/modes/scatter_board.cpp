@@ -6,6 +6,7 @@
 #include "rtl/random.h"
 #include "rtl/wrapping.h"
 #include "shell/main_window.h"
+#include "shell/mode_steps.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -67,13 +68,7 @@ void TForm1::Button3Click() {
     Form3->SetWindowState(TWindowState::wsMaximized);
     Form3->Show();
     Form3->Timer1.SetEnabled(true);
-
-    // A pause of 0 or less, read by an earlier tick, left the timer without ticks for good; a
-    // positive pause now brings them back.
-    const std::uint32_t interval = Form3->Timer1.Interval();
-    const std::int32_t pause = SpinEdit6.Value();
-    if ((interval == 0 || interval > INT32_MAX) && pause > 0)
-        Form3->Timer1.SetInterval(static_cast<std::uint32_t>(pause));
+    RearmTimer(Form3->Timer1, SpinEdit6.Value());
 }
 
 void TForm3::Timer1Timer() {
