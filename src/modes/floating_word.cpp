@@ -36,14 +36,6 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-// The cursor after one step. A cursor that names no line (a start value beyond the dictionary or
-// below 0, or a dictionary replaced by a shorter one) goes back to line 0 rather than failing at
-// every tick.
-std::int32_t NextWordIndex(std::int32_t index, int count) {
-    const std::int32_t next = rtl::Wrap32(static_cast<std::int64_t>(index) + 1);
-    return next < 0 || next >= count ? 0 : next;
-}
-
 int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
 
 } // namespace
@@ -84,7 +76,7 @@ void TForm1::Button17Click() {
         ShowMessage("выберите словарь");
         return;
     }
-    WordIndex = rtl::Wrap32(static_cast<std::int64_t>(SpinEdit1.Value()) - 1);
+    WordIndex = CursorBefore(SpinEdit1.Value());
     const TSize screen = ScreenSize();
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
@@ -99,7 +91,7 @@ void TForm1::Button2Click() {
 
 void TForm1::Timer4Timer() {
     Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
-    WordIndex = NextWordIndex(WordIndex, WordList->Count());
+    WordIndex = NextLine(WordIndex, WordList->Count());
     const std::string line = (*WordList)[WordIndex];
     Form2->Label1.SetCaption(line);
     Label1.SetCaption(std::to_string(WordIndex));
@@ -112,7 +104,7 @@ void TForm1::Timer4Timer() {
                          rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)));
     Form2->Show();
 
-    if (WordIndex == WordList->Count() - 1) WordIndex = -1;
+    WordIndex = WrapAfterLast(WordIndex, WordList->Count());
 }
 
 void TForm1::Button5Click() {

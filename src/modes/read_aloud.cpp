@@ -4,7 +4,6 @@
 #include "platform/system.h"
 #include "platform/voice.h"
 #include "rtl/encoding.h"
-#include "rtl/wrapping.h"
 #include "shell/main_window.h"
 #include "shell/mode_steps.h"
 #include "shell/state.h"
@@ -39,7 +38,7 @@ void TForm1::Button4Click() {
     Voice = CreateOleObject(kVoiceProgId);
     Voice->SetRate(kVoiceRate);
     // Page three's own start field, beside this button.
-    WordIndex = rtl::Wrap32(std::int64_t{SpinEdit3.Value()} - 1);
+    WordIndex = CursorBefore(SpinEdit3.Value());
     RearmTimer(Timer3, SpinEdit4.Value());
     Timer3.SetEnabled(true);
     SpeechStopped = false;
@@ -55,13 +54,10 @@ void TForm1::Timer3Timer() {
     Application.ProcessMessages();
     Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
 
-    WordIndex = rtl::Wrap32(std::int64_t{WordIndex} + 1);
-    // A cursor that names no line (a start beyond the end, a shorter dictionary loaded meanwhile)
-    // starts again from the first line.
-    if (WordIndex < 0 || WordIndex >= WordList->Count()) WordIndex = 0;
+    WordIndex = NextLine(WordIndex, WordList->Count());
     Label11.SetCaption((*WordList)[WordIndex]);
     Label13.SetCaption(std::to_string(WordIndex));
-    if (WordIndex == WordList->Count() - 1) WordIndex = -1;
+    WordIndex = WrapAfterLast(WordIndex, WordList->Count());
 
     std::string text = SpokenText(Label11.Caption());
     if (!CheckBox3.Checked()) return;

@@ -78,7 +78,7 @@ void TForm3::Timer1Timer() {
     if (!Visible()) return;
 
     Timer1.SetInterval(static_cast<std::uint32_t>(Form1->SpinEdit6.Value()));
-    ++ScatterIndex;
+    ScatterIndex = NextLine(ScatterIndex, WordList->Count());
 
     const std::int32_t size = Form1->SpinEdit7.Value();
     const auto font = canvas.SelectFont(ScatterFont(size));
@@ -88,8 +88,6 @@ void TForm3::Timer1Timer() {
     const std::int32_t blue = rtl::Random(255);
     canvas.SetTextColor(static_cast<TColor>(red | (green << 8) | (blue << 16)));
 
-    // A shorter dictionary loaded meanwhile leaves the cursor beyond its end: start it over.
-    if (ScatterIndex >= WordList->Count()) ScatterIndex = 0;
     const std::string line = (*WordList)[ScatterIndex];
     Form1->Label18.SetCaption(std::to_string(ScatterIndex));
 
