@@ -38,6 +38,18 @@ int MulDiv(int number, int numerator, int denominator) {
 
 int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
 
+// A step button moves a gap, and the window's edge to the screen's size less the gap, in wrapping
+// 32-bit arithmetic as every window place is worked out.
+void StepRightGap(std::int32_t step) {
+    RightGap = rtl::Wrap32(std::int64_t{RightGap} + step);
+    Form2->SetLeft(rtl::Wrap32(std::int64_t{ScreenSize().cx} - RightGap));
+}
+
+void StepBottomGap(std::int32_t step) {
+    BottomGap = rtl::Wrap32(std::int64_t{BottomGap} + step);
+    Form2->SetTop(rtl::Wrap32(std::int64_t{ScreenSize().cy} - BottomGap));
+}
+
 } // namespace
 
 // ---- The floating word window
@@ -112,25 +124,10 @@ void TForm1::Button5Click() {
     if (FontDialog1.Execute()) Form2->Label1.SetFontColor(FontDialog1.Font.Color);
 }
 
-void TForm1::Button10Click() {
-    RightGap += kStep;
-    Form2->SetLeft(ScreenSize().cx - RightGap);
-}
-
-void TForm1::Button15Click() {
-    RightGap -= kStep;
-    Form2->SetLeft(ScreenSize().cx - RightGap);
-}
-
-void TForm1::Button9Click() {
-    BottomGap += kStep;
-    Form2->SetTop(ScreenSize().cy - BottomGap);
-}
-
-void TForm1::Button13Click() {
-    BottomGap -= kStep;
-    Form2->SetTop(ScreenSize().cy - BottomGap);
-}
+void TForm1::Button10Click() { StepRightGap(kStep); }
+void TForm1::Button15Click() { StepRightGap(-kStep); }
+void TForm1::Button9Click() { StepBottomGap(kStep); }
+void TForm1::Button13Click() { StepBottomGap(-kStep); }
 
 // Puts the window's top-left corner, not its middle, at the screen's centre.
 void TForm1::Button8Click() {
