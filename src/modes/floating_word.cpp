@@ -84,10 +84,7 @@ void TForm2::FormShow() {
 // ---- Mode one's handlers on the main window
 
 void TForm1::Button17Click() {
-    if (WordList->Count() == 0) {
-        ShowMessage("выберите словарь");
-        return;
-    }
+    if (!DictionaryChosen()) return;
     WordIndex = CursorBefore(SpinEdit1.Value());
     const TSize screen = ScreenSize();
     RightGap = screen.cx / 2;

@@ -1,6 +1,5 @@
 // Mode three: the lines in order inside the main window, the part after "=" read aloud.
 #include "platform/application.h"
-#include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/voice.h"
 #include "rtl/encoding.h"
@@ -29,10 +28,7 @@ std::string SpokenText(const std::string& line) {
 } // namespace
 
 void TForm1::Button4Click() {
-    if (WordList->Count() == 0) {
-        ShowMessage("выберите словарь");
-        return;
-    }
+    if (!DictionaryChosen()) return;
     ComInitialize();
     // The old voice goes only once a new one exists, so a failed start leaves a running mode as it was.
     Voice = CreateOleObject(kVoiceProgId);

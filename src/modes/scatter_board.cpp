@@ -1,7 +1,6 @@
 #include "modes/scatter_board.h"
 
 #include "platform/canvas.h"
-#include "platform/dialogs.h"
 #include "rtl/encoding.h"
 #include "rtl/random.h"
 #include "rtl/wrapping.h"
@@ -60,10 +59,7 @@ void TForm3::FormClose() {
 }
 
 void TForm1::Button3Click() {
-    if (WordList->Count() == 0) {
-        ShowMessage("выберите словарь");
-        return;
-    }
+    if (!DictionaryChosen()) return;
     SetWindowState(TWindowState::wsMinimized);
     Form3->SetWindowState(TWindowState::wsMaximized);
     Form3->Show();

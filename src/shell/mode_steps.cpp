@@ -1,6 +1,14 @@
 #include "shell/mode_steps.h"
 
+#include "platform/dialogs.h"
 #include "rtl/wrapping.h"
+#include "shell/state.h"
+
+bool DictionaryChosen() {
+    if (WordList->Count() > 0) return true;
+    platform::ShowMessage("выберите словарь");
+    return false;
+}
 
 void RearmTimer(platform::TTimer& timer, std::int32_t pause) {
     if (timer.Disarmed() && pause > 0) timer.SetInterval(static_cast<std::uint32_t>(pause));

@@ -1,9 +1,12 @@
 #pragma once
-// What the three modes do alike: re-arming a mode's timer at its start, and stepping a line cursor
-// at each tick (WordIndex for modes one and three, ScatterIndex for mode two).
+// What the three modes do alike: the checks and re-arming of a start, and stepping a line cursor at
+// each tick (WordIndex for modes one and three, ScatterIndex for mode two).
 #include "platform/timer.h"
 
 #include <cstdint>
+
+// A mode does not start on an empty dictionary; the user is told to choose one.
+bool DictionaryChosen();
 
 // A pause of 0 or less, read by an earlier tick, left the timer disarmed; a positive pause typed
 // since brings it back at the start, where otherwise only a tick, which never comes, would read it.
