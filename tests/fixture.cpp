@@ -5,12 +5,18 @@
 #include "shell/program.h"
 
 #include <fstream>
+#include <random>
+#include <string>
 
 void ProgramTest::SetUp() {
     headless::Reset();
     rtl::RandSeed = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / "tolvik-tests" / info->test_suite_name() / info->name();
+    // A folder of this run's own: other runs of the suites on the same machine, of other builds or
+    // checkouts, use the same test names at the same time.
+    dir = std::filesystem::temp_directory_path() / "tolvik-tests" /
+          (std::string(info->test_suite_name()) + "." + info->name() + "." +
+           std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     headless::SetExeName((dir / "tolvik").string());

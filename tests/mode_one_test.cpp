@@ -232,6 +232,20 @@ TEST_F(ModeOneTest, StepButtonsMoveTheWindowFromTheGapsHiddenOrShown) {
     }
 }
 
+TEST_F(ModeOneTest, StepsAtTheEndsOfThe32BitRangeWrapAround) {
+    LoadLines(3);
+    const int W = 1024, H = 768;
+    RightGap = INT32_MAX;
+    headless::Click(Form1->Button10);
+    EXPECT_EQ(RightGap, INT32_MIN + 49);
+    EXPECT_EQ(Form2->Left(), W - 49 + INT32_MIN) << "1024 - (-2147483599), wrapped";
+    BottomGap = INT32_MIN;
+    headless::Click(Form1->Button13);
+    EXPECT_EQ(BottomGap, INT32_MAX - 49);
+    EXPECT_EQ(Form2->Top(), H + 49 - INT32_MAX);
+    EXPECT_TRUE(headless::Boxes().empty());
+}
+
 TEST_F(ModeOneTest, StopHidesAndStartBringsTheWindowBackWhereItWas) {
     LoadLines(4);
     Start();

@@ -69,6 +69,20 @@ TEST_F(TimerTest, NegativeFieldValueIsAHugeUnsignedInterval) {
     EXPECT_TRUE(ticks.empty());
 }
 
+TEST_F(TimerTest, APauseOfZeroOrLessLeavesItDisarmed) {
+    struct Case {
+        std::int32_t pause;
+        bool disarmed;
+    };
+    const Case cases[] = {{1000, false}, {1, false}, {INT32_MAX, false},
+                          {0, true},     {-1, true}, {INT32_MIN, true}};
+    timer.SetEnabled(true);
+    for (const auto& c : cases) {
+        timer.SetInterval(static_cast<std::uint32_t>(c.pause));
+        EXPECT_EQ(timer.Disarmed(), c.disarmed) << c.pause;
+    }
+}
+
 TEST_F(TimerTest, IntervalSetInsideTheTickGovernsTheNextWait) {
     timer.OnTimer = [this] {
         ticks.push_back(headless::Now());

@@ -4,6 +4,7 @@
 #include "rtl/random.h"
 #include "rtl/rounding.h"
 #include "rtl/spinvalue.h"
+#include "rtl/wrapping.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,24 @@ TEST(Rounding, ExactDecimalHalvesOfTwoPointThree) {
         const std::int64_t even = exact % 2 == 0 ? exact : exact - 1;
         EXPECT_EQ(rtl::Round(s * 2.3L), even) << s;
     }
+}
+
+TEST(Wrapping, CutsTo32BitsAsTheWindowArithmeticDoes) {
+    struct Case {
+        std::int64_t value;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {-1, -1},
+        {INT32_MAX, INT32_MAX},
+        {std::int64_t{INT32_MAX} + 1, INT32_MIN},
+        {std::int64_t{INT32_MIN} - 1, INT32_MAX},
+        {(std::int64_t{1} << 32) + 5, 5},
+        {200000LL * 12000 + 40, -1894967256},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rtl::Wrap32(c.value), c.expected) << c.value;
 }
 
 TEST(SpinValue, ReadsTextAsThe32BitInteger) {

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/native.h"
+#include "shell/mode_steps.h"
 #include "shell/program.h"
 
 #include <algorithm>
@@ -90,6 +91,30 @@ TEST_F(StartUpTest, ClosingTheMainWindowStopsModeThreeButNotModeOne) {
     EXPECT_TRUE(Form1->Timer4.Enabled());
     EXPECT_TRUE(headless::LoopTerminated());
     EXPECT_TRUE(Form1->Visible()) << "the main window ends the program rather than hiding";
+}
+
+// A line cursor over a dictionary of three lines, and at the edges of the 32-bit range.
+TEST(LineCursor, StepsWrapAndGoBackToLineZero) {
+    struct Case {
+        std::int32_t index;
+        int count;
+        std::int32_t next;
+    };
+    const Case steps[] = {
+        {-1, 3, 0}, {0, 3, 1},  {1, 3, 2},         {2, 3, 0}, // after the last line comes the first
+        {7, 3, 0},  {-5, 3, 0}, {INT32_MAX, 3, 0},            // names no line: back to line 0
+        {-1, 0, 0}, {4, 0, 0},                                // an empty dictionary: line 0, which fails
+    };
+    for (const auto& c : steps)
+        EXPECT_EQ(NextLine(c.index, c.count), c.next) << c.index << " of " << c.count;
+
+    const Case afterShown[] = {{2, 3, -1}, {0, 3, 0}, {1, 3, 1}, {0, 1, -1}, {5, 3, 5}};
+    for (const auto& c : afterShown)
+        EXPECT_EQ(WrapAfterLast(c.index, c.count), c.next) << c.index << " of " << c.count;
+
+    EXPECT_EQ(CursorBefore(0), -1);
+    EXPECT_EQ(CursorBefore(5), 4);
+    EXPECT_EQ(CursorBefore(INT32_MIN), INT32_MAX);
 }
 
 using LayoutTest = ProgramTest;

@@ -3,7 +3,9 @@
 
 #include "platform/system.h"
 #include "rtl/encoding.h"
+#include "rtl/wrapping.h"
 #include "shell/main_window.h"
+#include "shell/mode_steps.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -34,18 +36,19 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-// 32-bit signed arithmetic that wraps instead of overflowing, as the window sizes are computed.
-std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
 
-// The cursor after one step. A cursor that names no line (a start value beyond the dictionary or
-// below 0, or a dictionary replaced by a shorter one) goes back to line 0 rather than failing at
-// every tick.
-std::int32_t NextWordIndex(std::int32_t index, int count) {
-    const std::int32_t next = Wrap(static_cast<std::int64_t>(index) + 1);
-    return next < 0 || next >= count ? 0 : next;
+// A step button moves a gap, and the window's edge to the screen's size less the gap, in wrapping
+// 32-bit arithmetic as every window place is worked out.
+void StepRightGap(std::int32_t step) {
+    RightGap = rtl::Wrap32(std::int64_t{RightGap} + step);
+    Form2->SetLeft(rtl::Wrap32(std::int64_t{ScreenSize().cx} - RightGap));
 }
 
-int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
+void StepBottomGap(std::int32_t step) {
+    BottomGap = rtl::Wrap32(std::int64_t{BottomGap} + step);
+    Form2->SetTop(rtl::Wrap32(std::int64_t{ScreenSize().cy} - BottomGap));
+}
 
 } // namespace
 
@@ -81,18 +84,12 @@ void TForm2::FormShow() {
 // ---- Mode one's handlers on the main window
 
 void TForm1::Button17Click() {
-    if (WordList->Count() == 0) {
-        ShowMessage("выберите словарь");
-        return;
-    }
-    WordIndex = Wrap(static_cast<std::int64_t>(SpinEdit1.Value()) - 1);
+    if (!DictionaryChosen()) return;
+    WordIndex = CursorBefore(SpinEdit1.Value());
     const TSize screen = ScreenSize();
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
-    // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back,
-    // where otherwise only a tick, which never comes, would read it.
-    if (static_cast<std::int32_t>(Timer4.Interval()) <= 0 && SpinEdit5.Value() > 0)
-        Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
+    RearmTimer(Timer4, SpinEdit5.Value());
     Timer4.SetEnabled(true);
 }
 
@@ -103,20 +100,20 @@ void TForm1::Button2Click() {
 
 void TForm1::Timer4Timer() {
     Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
-    WordIndex = NextWordIndex(WordIndex, WordList->Count());
+    WordIndex = NextLine(WordIndex, WordList->Count());
     const std::string line = (*WordList)[WordIndex];
     Form2->Label1.SetCaption(line);
     Label1.SetCaption(std::to_string(WordIndex));
 
     const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
     const int points = FontDialogPoints();
-    WordBoxWidth = Wrap(characters * points + 40);
-    WordBoxHeight = Wrap(RoundedQuotient(23LL * points, 10));
-    Form2->SetClientSize(Wrap(RoundedQuotient(10LL * WordBoxWidth, 17)),
-                         Wrap(RoundedQuotient(10LL * WordBoxHeight, 13)));
+    WordBoxWidth = rtl::Wrap32(characters * points + 40);
+    WordBoxHeight = rtl::Wrap32(RoundedQuotient(23LL * points, 10));
+    Form2->SetClientSize(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
+                         rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)));
     Form2->Show();
 
-    if (WordIndex == WordList->Count() - 1) WordIndex = -1;
+    WordIndex = WrapAfterLast(WordIndex, WordList->Count());
 }
 
 void TForm1::Button5Click() {
@@ -124,25 +121,10 @@ void TForm1::Button5Click() {
     if (FontDialog1.Execute()) Form2->Label1.SetFontColor(FontDialog1.Font.Color);
 }
 
-void TForm1::Button10Click() {
-    RightGap += kStep;
-    Form2->SetLeft(ScreenSize().cx - RightGap);
-}
-
-void TForm1::Button15Click() {
-    RightGap -= kStep;
-    Form2->SetLeft(ScreenSize().cx - RightGap);
-}
-
-void TForm1::Button9Click() {
-    BottomGap += kStep;
-    Form2->SetTop(ScreenSize().cy - BottomGap);
-}
-
-void TForm1::Button13Click() {
-    BottomGap -= kStep;
-    Form2->SetTop(ScreenSize().cy - BottomGap);
-}
+void TForm1::Button10Click() { StepRightGap(kStep); }
+void TForm1::Button15Click() { StepRightGap(-kStep); }
+void TForm1::Button9Click() { StepBottomGap(kStep); }
+void TForm1::Button13Click() { StepBottomGap(-kStep); }
 
 // Puts the window's top-left corner, not its middle, at the screen's centre.
 void TForm1::Button8Click() {

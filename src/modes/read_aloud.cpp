@@ -1,14 +1,13 @@
 // Mode three: the lines in order inside the main window, the part after "=" read aloud.
 #include "platform/application.h"
-#include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/voice.h"
 #include "rtl/encoding.h"
 #include "shell/main_window.h"
+#include "shell/mode_steps.h"
 #include "shell/state.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace {
@@ -26,36 +25,17 @@ std::string SpokenText(const std::string& line) {
     return pos < line.size() ? line.substr(pos) : std::string();
 }
 
-// The cursor's steps wrap around the 32-bit range instead of overflowing.
-std::int32_t Before(std::int32_t index) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) - 1u);
-}
-std::int32_t After(std::int32_t index) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 1u);
-}
-
-// A pause of 0 or a negative one leaves the timer without ticks.
-bool Disarmed(const TTimer& timer) {
-    return timer.Interval() == 0 ||
-           timer.Interval() > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
-}
-
 } // namespace
 
 void TForm1::Button4Click() {
-    if (WordList->Count() == 0) {
-        ShowMessage("выберите словарь");
-        return;
-    }
+    if (!DictionaryChosen()) return;
     ComInitialize();
     // The old voice goes only once a new one exists, so a failed start leaves a running mode as it was.
     Voice = CreateOleObject(kVoiceProgId);
     Voice->SetRate(kVoiceRate);
     // Page three's own start field, beside this button.
-    WordIndex = Before(SpinEdit3.Value());
-    // A pause of 0 or less left the timer disarmed; a positive pause typed since brings it back.
-    if (Disarmed(Timer3) && SpinEdit4.Value() > 0)
-        Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
+    WordIndex = CursorBefore(SpinEdit3.Value());
+    RearmTimer(Timer3, SpinEdit4.Value());
     Timer3.SetEnabled(true);
     SpeechStopped = false;
 }
@@ -70,13 +50,10 @@ void TForm1::Timer3Timer() {
     Application.ProcessMessages();
     Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
 
-    WordIndex = After(WordIndex);
-    // A cursor that names no line (a start beyond the end, a shorter dictionary loaded meanwhile)
-    // starts again from the first line.
-    if (WordIndex < 0 || WordIndex >= WordList->Count()) WordIndex = 0;
+    WordIndex = NextLine(WordIndex, WordList->Count());
     Label11.SetCaption((*WordList)[WordIndex]);
     Label13.SetCaption(std::to_string(WordIndex));
-    if (WordIndex == WordList->Count() - 1) WordIndex = -1;
+    WordIndex = WrapAfterLast(WordIndex, WordList->Count());
 
     std::string text = SpokenText(Label11.Caption());
     if (!CheckBox3.Checked()) return;

@@ -1,10 +1,11 @@
 #include "modes/scatter_board.h"
 
 #include "platform/canvas.h"
-#include "platform/dialogs.h"
 #include "rtl/encoding.h"
 #include "rtl/random.h"
+#include "rtl/wrapping.h"
 #include "shell/main_window.h"
+#include "shell/mode_steps.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -13,11 +14,6 @@
 TForm3* Form3 = nullptr;
 
 namespace {
-
-// Sums and products of window sizes wrap around in 32 bits, as the window arithmetic does.
-std::int32_t Wrap32(std::int64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 // The heavy, wide fixed-pitch font of a tick, tilted by the tick's first draw.
 TLogFont ScatterFont(std::int32_t size) {
@@ -63,21 +59,12 @@ void TForm3::FormClose() {
 }
 
 void TForm1::Button3Click() {
-    if (WordList->Count() == 0) {
-        ShowMessage("выберите словарь");
-        return;
-    }
+    if (!DictionaryChosen()) return;
     SetWindowState(TWindowState::wsMinimized);
     Form3->SetWindowState(TWindowState::wsMaximized);
     Form3->Show();
     Form3->Timer1.SetEnabled(true);
-
-    // A pause of 0 or less, read by an earlier tick, left the timer without ticks for good; a
-    // positive pause now brings them back.
-    const std::uint32_t interval = Form3->Timer1.Interval();
-    const std::int32_t pause = SpinEdit6.Value();
-    if ((interval == 0 || interval > INT32_MAX) && pause > 0)
-        Form3->Timer1.SetInterval(static_cast<std::uint32_t>(pause));
+    RearmTimer(Form3->Timer1, SpinEdit6.Value());
 }
 
 void TForm3::Timer1Timer() {
@@ -87,7 +74,7 @@ void TForm3::Timer1Timer() {
     if (!Visible()) return;
 
     Timer1.SetInterval(static_cast<std::uint32_t>(Form1->SpinEdit6.Value()));
-    ++ScatterIndex;
+    ScatterIndex = NextLine(ScatterIndex, WordList->Count());
 
     const std::int32_t size = Form1->SpinEdit7.Value();
     const auto font = canvas.SelectFont(ScatterFont(size));
@@ -97,14 +84,12 @@ void TForm3::Timer1Timer() {
     const std::int32_t blue = rtl::Random(255);
     canvas.SetTextColor(static_cast<TColor>(red | (green << 8) | (blue << 16)));
 
-    // A shorter dictionary loaded meanwhile leaves the cursor beyond its end: start it over.
-    if (ScatterIndex >= WordList->Count()) ScatterIndex = 0;
     const std::string line = (*WordList)[ScatterIndex];
     Form1->Label18.SetCaption(std::to_string(ScatterIndex));
 
-    const std::int32_t reserved = Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
+    const std::int32_t reserved = rtl::Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
     const TSize outer = OuterSize(*this);
-    const std::int32_t y = rtl::Random(Wrap32(std::int64_t{outer.cy} - 100));
-    const std::int32_t x = rtl::Random(Wrap32(std::int64_t{outer.cx} - reserved));
+    const std::int32_t y = rtl::Random(rtl::Wrap32(std::int64_t{outer.cy} - 100));
+    const std::int32_t x = rtl::Random(rtl::Wrap32(std::int64_t{outer.cx} - reserved));
     canvas.TextAt(x, y, line);
 }

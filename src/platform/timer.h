@@ -22,6 +22,9 @@ class TTimer {
     std::uint32_t Interval() const { return interval_; }
     void SetInterval(std::uint32_t interval);
     bool Armed() const { return armed_; }
+    // Whether the interval keeps ticks from coming even while enabled: 0, or a negative pause read
+    // as an interval beyond 2^31 - 1.
+    bool Disarmed() const { return static_cast<std::int32_t>(interval_) <= 0; }
     std::function<void()> OnTimer;
 
     void Tick(); // front end event: runs OnTimer under the error box's guard

@@ -585,6 +585,47 @@ void SaveScreen(const std::wstring& path) {
                              std::string(reinterpret_cast<const char*>(&info), sizeof info) + pixels);
 }
 
+// Handles the driver's own messages, for a window of its own.
+void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The user turns to another program while the open-file dialog is open, so that the program has no
+// active window when the dialog ends. The box about the rejected file still belongs to the main
+// window, which takes no input while the box is open: the box cannot fall behind it.
+void CheckBoxAfterTurningAway(HWND main, DWORD processId, HWND chooseButton, const std::wstring& rejected) {
+    PostMessageW(chooseButton, BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
+    const HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                                       40, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    Check(WaitFor([&] {
+              Pump();
+              return GetForegroundWindow() == other;
+          }),
+          "another program's window comes to the front over the dialog");
+    ChooseInDialog(processId, rejected);
+
+    HWND box = nullptr;
+    if (WaitFor([&] { return (box = FindDialog(processId)) != nullptr; })) {
+        const HWND owner = GetWindow(box, GW_OWNER);
+        Check(owner == main, "the box is owned by the main window: owner " +
+                                 (owner ? "\"" + Utf8(TextOf(owner)) + "\"" : std::string("none")));
+        Check(WaitFor([&] { return !IsWindowEnabled(main); }),
+              "the main window takes no input while the box is open");
+    }
+    CheckEqual(ReadAndCloseBox(processId).text, L"в строке 2 нет знака =", "the box names the line");
+    Check(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }),
+          "the main window takes input again once the box is closed");
+    DestroyWindow(other);
+    Pump();
+}
+
 // "старт" on page two: the main window goes down, the board comes up maximised and lines appear on
 // it; closing the board brings the main window back and stops the lines.
 void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
@@ -614,7 +655,9 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
     Check(WaitFor([&] { return (board = FindBoard(processId, main)) != nullptr; }), "the board comes up");
     if (!board) return;
     Check(WaitFor([&] { return IsIconic(main) != FALSE; }), "the main window is minimised");
-    Check(IsZoomed(board) && GetForegroundWindow() == board, "the board is maximised and in front");
+    // The main window goes down first; the board comes up after it.
+    Check(WaitFor([&] { return IsZoomed(board) && GetForegroundWindow() == board; }),
+          "the board is maximised and in front");
     Check(GetWindow(board, GW_OWNER) == nullptr, "the board is a window of its own");
     CheckEqual(TextOf(board), L"", "the board has no title");
 
@@ -857,6 +900,7 @@ int Drive() {
         Check(unicodeCounted,
               "a dictionary saved as Notepad's \"Unicode\" is counted: \"" + Utf8(TextOf(count)) + "\"");
 
+        CheckBoxAfterTurningAway(main, process.dwProcessId, button, bad);
         CheckModeTwo(main, process.dwProcessId, good);
         CheckReadAloud(main, process.dwProcessId, voiceServer);
 

@@ -93,7 +93,7 @@ TEST_F(VoiceCom, FailedCallsTellWhatWentWrong) {
 
     script = Script();
     script.speakResult = static_cast<HRESULT>(0x8004ABCD); // no system text for it
-    EXPECT_EQ(SpeakError("cat"), "OLE error 8004abcd");
+    EXPECT_EQ(SpeakError("cat"), "OLE error 8004ABCD");
 
     script = Script();
     script.speakResult = E_OUTOFMEMORY;

@@ -12,7 +12,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace platform::qt {
@@ -83,6 +85,8 @@ CanvasLayer& LayerOf(QWidget& window) {
     return *new CanvasLayer(&window);
 }
 
+} // namespace
+
 // The logical font's nearest Qt font: the cell height as the pixel size, the average width by
 // stretching, and no antialiasing for draft quality.
 QFont FontFrom(const TLogFont& description) {
@@ -95,8 +99,11 @@ QFont FontFrom(const TLogFont& description) {
     font.setStyleHint(modern ? QFont::TypeWriter : QFont::AnyStyle,
                       description.Quality == DRAFT_QUALITY ? QFont::NoAntialias : QFont::PreferDefault);
     font.setFixedPitch(modern);
-    // 0 leaves the size to the font system; a negative height is the character height.
-    if (description.Height != 0) font.setPixelSize(std::max(1, std::abs(description.Height)));
+    // 0 leaves the size to the font system; a negative height is the character height. The lowest
+    // height's size, one more than the largest int, is taken as the largest.
+    if (description.Height != 0)
+        font.setPixelSize(
+            static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{description.Height}), INT_MAX)));
     font.setWeight(
         static_cast<QFont::Weight>(std::clamp(description.Weight == 0 ? 400 : description.Weight, 1, 1000)));
     font.setItalic(description.Italic);
@@ -112,7 +119,6 @@ QFont FontFrom(const TLogFont& description) {
     return font;
 }
 
-} // namespace
 } // namespace platform::qt
 
 namespace platform::native {

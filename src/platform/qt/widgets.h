@@ -13,6 +13,10 @@
 
 #include <string_view>
 
+namespace platform {
+struct TLogFont;
+}
+
 namespace platform::qt {
 
 QString ToQString(std::string_view text);
@@ -20,6 +24,8 @@ QFont ToQFont(const TFont& font);
 // A colour of the system's scheme has no fixed value; it maps to nothing and the palette keeps Qt's.
 bool IsSystemColor(TColor color);
 QColor ToQColor(TColor color);
+// The canvas's Qt font for a logical font.
+QFont FontFrom(const TLogFont& description);
 
 // A line of text as Windows lays it out: the baseline at the font's Windows ascent and the line as
 // tall as Windows ascent plus descent. Qt follows the typographic metrics where a face asks for

@@ -82,6 +82,16 @@ class CommonDialogs {
     }
 };
 
+// A box belongs to the program's active window (a form, or a box or dialog open over one). When
+// the program has none, as after an open-file dialog that ended while another program was in front,
+// it belongs to the main window: else it could fall behind that window, which would go on taking
+// input while the box is open.
+HWND BoxOwner() {
+    if (const HWND active = GetActiveWindow()) return active;
+    const TForm* main = Application.MainForm();
+    return main ? WindowHandle(*main) : nullptr;
+}
+
 void Deliver(MSG& msg) {
     if (DialogMessage(msg)) return;
     TranslateMessage(&msg);
@@ -182,7 +192,7 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
 }
 
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
-    const HWND owner = GetActiveWindow();
+    const HWND owner = BoxOwner();
     UINT flags = MB_OK | (icon == TBoxIcon::Stop ? MB_ICONSTOP : 0);
     if (!owner) flags |= MB_TASKMODAL;
     MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);

@@ -60,7 +60,8 @@ struct ExceptionInfo : EXCEPINFO {
     }
 };
 
-// The system's description of a failure code, or "OLE error XXXXXXXX" when it has none.
+// The system's description of a failure code, or "OLE error XXXXXXXX" when it has none, the code in
+// upper-case hexadecimal as the system's own texts write codes.
 std::string OleErrorText(HRESULT code) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
@@ -71,7 +72,7 @@ std::string OleErrorText(HRESULT code) {
     LocalFree(buffer);
     if (text.empty()) {
         char fallback[32];
-        std::snprintf(fallback, sizeof fallback, "OLE error %.8lx", static_cast<unsigned long>(code));
+        std::snprintf(fallback, sizeof fallback, "OLE error %.8lX", static_cast<unsigned long>(code));
         text = fallback;
     }
     return text;

@@ -3,6 +3,7 @@
 // Runs on a virtual display (scripts/xsession.sh).
 #include "modes/scatter_board.h"
 #include "platform/canvas.h"
+#include "platform/qt/widgets.h"
 #include "platform/system.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -169,6 +172,16 @@ TEST_F(QtModeTwo, HiddenBoardTakesNoPaint) {
     StartBoard();
     const QImage shown = Picture(*Form3);
     EXPECT_EQ(InkOf(shown, qRgb(255, 255, 255)).count, 0);
+}
+
+TEST_F(QtModeTwo, AHeightOfEitherSignGivesTheSameSizeUpToTheLargest) {
+    // The size field's lowest value, whose size no positive int holds, is as large as its highest.
+    const std::pair<std::int32_t, std::int32_t> pairs[] = {{25, -25}, {1, -1}, {INT32_MAX, INT32_MIN}};
+    for (const auto& [positive, negative] : pairs) {
+        const int size = qt::FontFrom(TLogFont{.Height = positive}).pixelSize();
+        EXPECT_EQ(qt::FontFrom(TLogFont{.Height = negative}).pixelSize(), size) << negative;
+        EXPECT_GT(size, 0);
+    }
 }
 
 TEST_F(QtModeTwo, OuterSizeIsTheWholeWindowWithItsFrame) {
