@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs, skipping those already there.
-# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, sanitize, soak, windows)
+# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, sanitize, soak, windows, package, docs)
 set -euo pipefail
 
 declare -A GROUPS_=(
@@ -34,6 +34,8 @@ GROUPS_[qt-test]+=" mutter xwayland qt6-wayland wmctrl gnome-shell"
 # Installed without what they recommend: the shell alone, not a whole desktop (a display manager,
 # the control centre and the like).
 LEAN=" gnome-shell "
+# The README's pictures, cut from the tests' screenshots and made small (scripts/update-screenshots.sh).
+GROUPS_[docs]="imagemagick optipng"
 
 # Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
 GROUPS_[qt]+=" fonts-liberation qt6-translations-l10n"
@@ -44,10 +46,16 @@ for group in "$@"; do
   for pkg in ${GROUPS_[$group]}; do wanted+=("$pkg"); done
 done
 
+# One query for all of them: ./run goes through here every time, and a query per package adds a second.
+# Packages of the machine's own architecture are asked for without the ":amd64" that some carry.
+native=$(dpkg --print-architecture)
+declare -A installed=()
+while IFS=$'\t' read -r pkg status; do
+  [[ "$status" == "install ok installed" ]] && installed[${pkg%:"$native"}]=1
+done < <(dpkg-query -W -f='${binary:Package}\t${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  [[ -n "${installed[$pkg]+x}" ]] || missing+=("$pkg")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

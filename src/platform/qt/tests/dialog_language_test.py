@@ -2,16 +2,18 @@
 """Qt's own dialogs in the language of the locale the program starts under: the open-file dialog
 reads "Открыть" and "Отмена" under a Russian locale and stays English under an English one, while
 the program's message box keeps its one "OK" button in either.
-Run it inside scripts/xsession.sh --a11y. Usage: dialog_language_test.py TOLVIK_EXECUTABLE
+Run it inside scripts/xsession.sh --a11y.
+Usage: dialog_language_test.py TOLVIK_EXECUTABLE [SCREENSHOT_FOLDER]
 """
 import os
 import subprocess
 import sys
 import tempfile
+import time
 
 import pyatspi
 
-from user_session_test import CAPTION, Session, application, check, click, find, press, wait_for, walk
+from user_session_test import CAPTION, Session, application, check, click, find, press, wait_for, walk, xdotool
 
 # Locale, the open-file dialog's two buttons.
 LOCALES = [
@@ -38,15 +40,16 @@ def buttons(window):
 
 def main():
     exe = sys.argv[1]
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
     with tempfile.TemporaryDirectory(prefix="tolvik-language-") as files:
         bad = os.path.join(files, "bad.txt")
         with open(bad, "wb") as f:
             f.write("кот = cat\r\nдом\r\n".encode("cp1251"))
         for locale, accept, cancel in LOCALES:
-            run(exe, locale, accept, cancel, bad)
+            run(exe, locale, accept, cancel, bad, shots)
 
 
-def run(exe, locale, accept, cancel, bad):
+def run(exe, locale, accept, cancel, bad, shots):
     # The locale as a user's session sets it, for the program alone: the tools that drive it keep
     # this script's, which reads the Russian captions whatever the machine has installed.
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANGUAGE"}
@@ -59,6 +62,12 @@ def run(exe, locale, accept, cancel, bad):
         shown = buttons(dialog)
         check(accept in shown and cancel in shown, f"{locale}: the open-file dialog has {accept!r} and {cancel!r} ({shown})")
         wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+        if shots and locale.startswith("ru_"):
+            time.sleep(0.5)  # the sizes and dates of the files come in after their names
+            os.makedirs(shots, exist_ok=True)
+            path = os.path.join(shots, "open-dialog-ru.png")
+            subprocess.run(["import", "-window", xdotool("getactivewindow"), path], check=True)
+            print("screenshot:", path)
         press("Escape")
         wait_for("the open-file dialog to close", lambda: s.open_dialog() is None)
 

@@ -3,7 +3,7 @@
 on page three shows the lines in turn in the main window, and "СТОП" stops them.
 
 Run it inside scripts/xsession.sh --a11y.
-Usage: read_aloud_session_test.py TOLVIK_EXECUTABLE
+Usage: read_aloud_session_test.py TOLVIK_EXECUTABLE [SCREENSHOT_FOLDER]
 """
 import os
 import subprocess
@@ -69,6 +69,8 @@ def run(s, good):
     after = watch(label, 2, [stopped])
     check(after == [stopped], f"after СТОП no further line comes (shown {stopped!r}, then {after})")
     check(s.box() is None, "no box was shown")
+    # Stopped, the page keeps its last line: a steady picture of it.
+    s.screenshot("page3-line.png")
 
     xid = s.xid
     subprocess.run(["xdotool", "windowactivate", "--sync", xid], check=True)
@@ -79,10 +81,11 @@ def run(s, good):
 def main():
     exe = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="tolvik-read-aloud-") as files:
+        shots = sys.argv[2] if len(sys.argv) > 2 else files
         good = os.path.join(files, "good.txt")
         with open(good, "wb") as f:
             f.write("\r\n".join(LINES).encode("cp1251") + b"\r\n")
-        s = Session(exe, files)
+        s = Session(exe, shots)
         try:
             run(s, good)
         finally:

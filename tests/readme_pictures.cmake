@@ -1,0 +1,36 @@
+# Every picture that the README shows is in docs/: one that is named there but was never made by
+# scripts/update-screenshots.sh, or never committed, shows as a broken image.
+# Usage: cmake -DREADME=path/to/README.md -P readme_pictures.cmake
+file(READ "${README}" text)
+get_filename_component(root "${README}" DIRECTORY)
+
+# Markdown's ![text](path "title") and HTML's <img src="path">.
+string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\)" markdown "${text}")
+string(REGEX MATCHALL "<img[^>]* src=\"[^\"]+\"" html "${text}")
+set(pictures)
+foreach(found IN LISTS markdown)
+  string(REGEX REPLACE "^!\\[[^]]*\\]\\(([^ )]+).*$" "\\1" path "${found}")
+  list(APPEND pictures "${path}")
+endforeach()
+foreach(found IN LISTS html)
+  string(REGEX REPLACE "^.* src=\"([^\"]+)\"$" "\\1" path "${found}")
+  list(APPEND pictures "${path}")
+endforeach()
+
+if(NOT pictures)
+  message(FATAL_ERROR "${README} shows no picture; it should show those in docs/")
+endif()
+set(faults)
+foreach(path IN LISTS pictures)
+  if(NOT path MATCHES "^docs/[^/]+$")
+    list(APPEND faults "${path}: not in docs/, where the README's pictures live")
+  elseif(NOT EXISTS "${root}/${path}")
+    list(APPEND faults "${path}: missing (scripts/update-screenshots.sh makes it from the tests' screenshots)")
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " faults)
+  message(FATAL_ERROR "Pictures that ${README} shows:\n  ${faults}")
+endif()
+list(LENGTH pictures count)
+message(STATUS "The ${count} pictures that the README shows are all in docs/")
