@@ -70,7 +70,7 @@ std::string ExpandFileName(const std::string& path);
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
 // Writes the bytes to a new file in the path's folder, then renames it over the path; raises
 // rtl::Exception with the reason, leaving the old file as it was and no new file behind.
-void ReplaceFile(const std::string& path, std::string_view bytes);
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
 // Renames `from` over `to` in one step; raises rtl::Exception with the reason.
 void RenameOver(const std::string& from, const std::string& to);
 

@@ -23,7 +23,7 @@ TSettings ReadIniFile(const std::string& path) {
 }
 
 void WriteIniFile(const std::string& path, const TSettings& settings, std::string_view lineEnd) {
-    ReplaceFile(path, rtl::FormatIni(settings, lineEnd));
+    ReplaceFileContents(path, rtl::FormatIni(settings, lineEnd));
 }
 
 } // namespace platform::native

@@ -110,7 +110,7 @@ void RenameOver(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) throw rtl::Exception(to + ": " + std::strerror(errno));
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     // A name of its own in the same folder, so that two programs saving at once never write into
     // one file, and the rename stays on one file system.
     std::string temporary = path + ".XXXXXX";
