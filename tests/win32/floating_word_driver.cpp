@@ -219,6 +219,7 @@ int Drive(bool hold) {
     WriteFileBytes(dictionary, Cp1251(kLines[0] + L"\r\n" + kLines[1] + L"\r\n" + kLines[2] + L"\r\n"));
     const HWND board = MakeBoard();
 
+    ForgetSavedState();
     std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
