@@ -55,7 +55,8 @@ Snapshot Take() {
         {"FontName", font.Name},
         {"FontHeight", std::to_string(font.Height)},
         {"FontColor", std::to_string(font.Color)},
-        {"Place", Form2->Placed() ? std::to_string(Form2->Left()) + "," + std::to_string(Form2->Top()) : "none"},
+        {"Place",
+         Form2->Placed() ? std::to_string(Form2->Left()) + "," + std::to_string(Form2->Top()) : "none"},
         {"Gaps", std::to_string(RightGap) + "," + std::to_string(BottomGap)},
         {"ScatterIndex", std::to_string(ScatterIndex)},
         {"Count", f.Label15.Caption()},
@@ -79,7 +80,8 @@ class SavedStateTest : public ProgramTest {
 
     // Ends this run as closing the main window does, then (after `meanwhile`) starts the next one
     // as the program does, with the arguments given, and lets the start's load run.
-    void Restart(const std::vector<std::string>& arguments = {}, const std::function<void()>& meanwhile = {}) {
+    void Restart(const std::vector<std::string>& arguments = {},
+                 const std::function<void()>& meanwhile = {}) {
         if (!headless::LoopTerminated()) headless::CloseWindow(*Form1);
         ShutDown();
         if (meanwhile) meanwhile();
@@ -147,7 +149,7 @@ TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
     headless::SetText(f.SpinEdit1, "4");
     headless::Click(f.Button17);
     headless::Click(f.Button10); // the floating word 50 pixels left of the centre
-    headless::Advance(2500); // ticks at 1000, then every 700
+    headless::Advance(2500);     // ticks at 1000, then every 700
     headless::Click(f.Button2);
     headless::SetText(f.SpinEdit3, "8"); // mode three never ran: its field is its next line
     headless::SelectPage(f.PageControl1, 2);
@@ -169,15 +171,12 @@ TEST_F(SavedStateTest, EachModeGoesOnAfterItsLastLineAndWrapsAtTheEnd) {
         const char* next;
     };
     const Case cases[] = {
-        {"one", 0, 2, "2"},
-        {"one", 3, 2, "0"},  // 3, 4 and the end of five lines
-        {"one", 4, 1, "0"},  // the last line alone
-        {"one", 9, 1, "1"},  // beyond the end: line 0 is shown
-        {"three", 2, 3, "0"},
-        {"three", 0, 1, "1"},
-        {"two", 0, 2, "3"},  // lines 1, 2
-        {"two", 0, 4, "0"},  // 1, 2, 3, 4: the last one
-        {"two", 0, 5, "1"},  // and round to 0
+        {"one", 0, 2, "2"},   {"one", 3, 2, "0"},                       // 3, 4 and the end of five lines
+        {"one", 4, 1, "0"},                                             // the last line alone
+        {"one", 9, 1, "1"},                                             // beyond the end: line 0 is shown
+        {"three", 2, 3, "0"}, {"three", 0, 1, "1"}, {"two", 0, 2, "3"}, // lines 1, 2
+        {"two", 0, 4, "0"},                                             // 1, 2, 3, 4: the last one
+        {"two", 0, 5, "1"},                                             // and round to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("mode ") + c.mode + " from " + std::to_string(c.start) + ", " +
@@ -224,7 +223,9 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
         {"empty", "", {}},
         {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x89PNG\r\n\x1A\n\x00\x00", 16), {}},
         {"huge", good + std::string(platform::kMaxSettingsBytes, 'x'), {}},
-        {"truncated", good + "[ModeTwo]\nFontSi", {{"SpinEdit5", "500"}, {"SpinEdit1", "7"}, {"SpinEdit2", "4"}}},
+        {"truncated",
+         good + "[ModeTwo]\nFontSi",
+         {{"SpinEdit5", "500"}, {"SpinEdit1", "7"}, {"SpinEdit2", "4"}}},
         {"no sections, no equals signs", "Pause=100\nlorem ipsum\n=5\n", {}},
         {"hand-mangled",
          "[MainWindow]\nPage=7\n"
@@ -232,10 +233,17 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
          "[ModeTwo]\nPause=  -20  \nFontSize=$20\nEraseEarlier=yes\nNextLine=\n"
          "[ModeThree]\nRepeats=3\nReadAloud=true\nNextLine=1.5\n"
          "[FloatingWord]\nFontName=Liberation Sans\nFontHeight=big\nFontColor=red\nRightGap=100\n",
-         {{"SpinEdit6", "-20"}, {"SpinEdit7", "32"}, {"SpinEdit2", "3"}, {"CheckBox3", "1"}, {"FontName", "Liberation Sans"}}},
+         {{"SpinEdit6", "-20"},
+          {"SpinEdit7", "32"},
+          {"SpinEdit2", "3"},
+          {"CheckBox3", "1"},
+          {"FontName", "Liberation Sans"}}},
         {"colour and place",
          "[FloatingWord]\nFontColor=#00FF80\nRightGap=100\nBottomGap=-50\n[ModeTwo]\nNextLine=3\n",
-         {{"FontColor", std::to_string(0x80FF00)}, {"Place", "924,818"}, {"Gaps", "100,-50"}, {"ScatterIndex", "2"}}},
+         {{"FontColor", std::to_string(0x80FF00)},
+          {"Place", "924,818"},
+          {"Gaps", "100,-50"},
+          {"ScatterIndex", "2"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -85,7 +85,8 @@ void RestoreBox(TCheckBox& box, std::optional<bool> value) {
 
 std::string ColorText(platform::TColor color) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
+                  (color >> 16) & 0xFF);
     return text;
 }
 

@@ -124,7 +124,8 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
     auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
     header->pFiles = sizeof(DROPFILES);
     header->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
     GlobalUnlock(memory);
     return memory;
 }
@@ -139,7 +140,8 @@ TEST(NativeDrop, AWindowThatTakesFilesGetsTheirFullPathsInOrder) {
     const HWND window = win32::WindowHandle(form);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\словари\\первый.txt", L"C:\\b.txt"})), 0);
+    SendMessageW(window, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\словари\\первый.txt", L"C:\\b.txt"})), 0);
     EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\словари\\первый.txt", "C:\\b.txt"}));
 
     TForm other("NoDrops");

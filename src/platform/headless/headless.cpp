@@ -210,9 +210,7 @@ std::string ExeName() { return S().exeName; }
 
 // The small INI format, at the path a test names.
 std::string SettingsPath() { return S().settingsPath; }
-TSettings ReadSettings() {
-    return S().settingsPath.empty() ? TSettings{} : ReadIniFile(S().settingsPath);
-}
+TSettings ReadSettings() { return S().settingsPath.empty() ? TSettings{} : ReadIniFile(S().settingsPath); }
 void WriteSettings(const TSettings& settings) {
     if (!S().settingsPath.empty()) WriteIniFile(S().settingsPath, settings, "\n");
 }

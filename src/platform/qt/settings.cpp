@@ -14,7 +14,9 @@
 namespace platform::native {
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString Key(const std::pair<std::string, std::string>& key) {
     return FromUtf8(key.first) + QLatin1Char('/') + FromUtf8(key.second);
@@ -74,7 +76,8 @@ void WriteSettings(const TSettings& settings) {
         file.sync();
         if (file.status() != QSettings::NoError) fail(path + ": the new file could not be written");
     }
-    QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(written,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     try {
         RenameOver(QFile::encodeName(written).toStdString(), path);
     } catch (const rtl::Exception& error) {

@@ -377,7 +377,8 @@ LRESULT HandleContainer(TControl& self, HWND window, UINT message, WPARAM wParam
         if (self.Kind == ControlKind::Form) static_cast<TForm&>(self).Close();
         return 0;
     case WM_DROPFILES:
-        if (self.Kind == ControlKind::Form) static_cast<TForm&>(self).DropFiles(DroppedFiles(reinterpret_cast<HDROP>(wParam)));
+        if (self.Kind == ControlKind::Form)
+            static_cast<TForm&>(self).DropFiles(DroppedFiles(reinterpret_cast<HDROP>(wParam)));
         return 0;
     case WM_ACTIVATE:
         if (self.Kind == ControlKind::Form) return Activate(*NativeOf(self), window, wParam, lParam);

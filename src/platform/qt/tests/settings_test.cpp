@@ -59,9 +59,7 @@ class QtSettings : public ::testing::Test {
     std::string path;
 };
 
-TEST_F(QtSettings, TheFileLivesUnderTheConfigurationFolder) {
-    EXPECT_EQ(platform::SettingsPath(), path);
-}
+TEST_F(QtSettings, TheFileLivesUnderTheConfigurationFolder) { EXPECT_EQ(platform::SettingsPath(), path); }
 
 TEST_F(QtSettings, ValuesComeBackAsTheyWereWritten) {
     const TSettings written{
@@ -79,7 +77,8 @@ TEST_F(QtSettings, ValuesComeBackAsTheyWereWritten) {
     // Written again over the old file, with nothing left beside it.
     platform::WriteSettings({{{"ModeOne", "Pause"}, "5"}});
     EXPECT_EQ(platform::ReadSettings(), (TSettings{{{"ModeOne", "Pause"}, "5"}}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}),
+              1);
 }
 
 TEST_F(QtSettings, BadFilesGiveWhatCanBeRead) {
@@ -93,7 +92,9 @@ TEST_F(QtSettings, BadFilesGiveWhatCanBeRead) {
         {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x89PNG\r\n\x1A\n\x00\x00", 16), {}},
         {"huge", "[ModeOne]\nPause=5\n" + std::string(platform::kMaxSettingsBytes, 'x'), {}},
         {"truncated", "[ModeOne]\nPause=5\n[ModeTwo]\nFontSi", {{{"ModeOne", "Pause"}, "5"}}},
-        {"hand-written list", "[FloatingWord]\nFontName=Times, bold\n", {{{"FloatingWord", "FontName"}, "Times, bold"}}},
+        {"hand-written list",
+         "[FloatingWord]\nFontName=Times, bold\n",
+         {{{"FloatingWord", "FontName"}, "Times, bold"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -116,7 +117,8 @@ TEST_F(QtSettings, ASaveCutOffBeforeTheRenameLeavesTheOldFileWhole) {
     EXPECT_THROW(platform::WriteSettings({{{"ModeOne", "Pause"}, "400"}}), std::exception);
     failRename = false;
     EXPECT_EQ(Read(), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}),
+              1);
 }
 
 using QtDrop = QtProgramTest;
@@ -143,7 +145,8 @@ TEST_F(QtDrop, AFileDroppedOnTheMainWindowLoadsTheFirst) {
     std::ofstream(first, std::ios::binary) << "a=b\r\nc=d\r\ne=f\r\n";
     std::ofstream(second, std::ios::binary) << "a=b\r\n";
     Drop(window, {first, second});
-    EXPECT_TRUE(QTest::qWaitFor([] { return Form1->Label15.Caption() == "кооличество слов в словаре 3"; }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return Form1->Label15.Caption() == "кооличество слов в словаре 3"; }, 5000))
         << Form1->Label15.Caption();
     EXPECT_EQ(DictionaryPath, first);
 }
