@@ -1072,7 +1072,8 @@ Run StartTolvik(const std::wstring& arguments) {
 
 void CloseTolvik(Run& run) {
     if (run.main) PostMessageW(run.main, WM_CLOSE, 0, 0);
-    const bool ended = run.process.hProcess && WaitForSingleObject(run.process.hProcess, 15000) == WAIT_OBJECT_0;
+    const bool ended =
+        run.process.hProcess && WaitForSingleObject(run.process.hProcess, 15000) == WAIT_OBJECT_0;
     Check(ended, "closing the main window ends the program");
     if (!ended && run.process.hProcess) TerminateProcess(run.process.hProcess, 1);
     CloseHandle(run.process.hThread);
@@ -1080,10 +1081,12 @@ void CloseTolvik(Run& run) {
 }
 
 std::string FileText(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     std::string text(65536, '\0');
     DWORD read = 0;
-    if (file != INVALID_HANDLE_VALUE) ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
     CloseHandle(file);
     text.resize(read);
     return text;
@@ -1116,7 +1119,8 @@ int SavedState() {
 
     Run second = StartTolvik(L"");
     Check(CountShows(second.main, 3), "the saved dictionary opens at the next start");
-    Check(VisibleChildWithText(second.main, L"40") != nullptr, "page two is in front with the font size kept");
+    Check(VisibleChildWithText(second.main, L"40") != nullptr,
+          "page two is in front with the font size kept");
     ShowPage(second.main, 0);
     Check(VisibleChildWithText(second.main, L"300") != nullptr, "the pause is kept");
     CloseTolvik(second);
@@ -1126,10 +1130,12 @@ int SavedState() {
     WriteFileBytes(portable, "");
     Run third = StartTolvik(L"\"" + other + L"\"");
     Check(CountShows(third.main, 1), "the named file opens");
-    Check(VisibleChildWithText(third.main, L"1000") != nullptr, "the empty portable file gives the starting values");
+    Check(VisibleChildWithText(third.main, L"1000") != nullptr,
+          "the empty portable file gives the starting values");
     SetField(third.main, L"1000", L"700");
     CloseTolvik(third);
-    Check(FileText(portable).find("Pause=700\r\n") != std::string::npos, "the state is saved beside the program");
+    Check(FileText(portable).find("Pause=700\r\n") != std::string::npos,
+          "the state is saved beside the program");
     Check(FileText(SavedStatePath()).find("Pause=300\r\n") != std::string::npos,
           "the application data's file is left alone");
 

@@ -8,19 +8,19 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
-#include <QUrl>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTimer>
+#include <QUrl>
 
 #include <vector>
 
