@@ -248,6 +248,7 @@ int Drive(bool hold) {
     CloseHandle(process.hProcess);
     DestroyWindow(board);
     DeleteFileW(dictionary.c_str());
+    ForgetSavedState();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }
