@@ -21,6 +21,9 @@ ok "built $deb ($(stat -c %s "$deb") bytes)"
 
 desktop-file-validate desktop/tolvik.desktop || fail "the desktop entry does not validate"
 ok "the desktop entry validates"
+grep -qx 'Exec=tolvik %f' desktop/tolvik.desktop && grep -qx 'MimeType=text/plain;' desktop/tolvik.desktop ||
+  fail "the desktop entry does not offer the program for text files"
+ok "the desktop entry offers the program under \"Open with\" for text files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do

@@ -50,4 +50,6 @@ mkdir -p "$WINDOWS_BUILD/screenshots"
 import -window "$window" "$WINDOWS_BUILD/screenshots/main.png"
 wine "$WINDOWS_BUILD/tolvik_driver.exe" --close
 wait "$tolvik_pid"
+# What that run saved stays out of the next runs.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Tolvik/tolvik.ini
 echo "Saved $WINDOWS_BUILD/screenshots/main.png"

@@ -60,7 +60,7 @@ TEST(StartUp, FailedComIsNotUndone) {
     headless::Reset();
     headless::SetComAvailable(false);
     headless::SetSession([] { headless::CloseWindow(*Form1); });
-    EXPECT_EQ(TolvikMain(), 0);
+    EXPECT_EQ(TolvikMain(0, nullptr), 0);
     const auto& calls = headless::Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CoUninitialize"), 0);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Destroy Form1"), 1);
@@ -76,7 +76,7 @@ TEST(StartUp, WholeRunEndsWhenTheMainWindowCloses) {
         closedOthersFirst = !headless::LoopTerminated() && !Form2->Visible();
         headless::CloseWindow(*Form1);
     });
-    EXPECT_EQ(TolvikMain(), 0);
+    EXPECT_EQ(TolvikMain(0, nullptr), 0);
     EXPECT_TRUE(closedOthersFirst);
     EXPECT_TRUE(headless::LoopTerminated());
     EXPECT_EQ(Form1, nullptr);

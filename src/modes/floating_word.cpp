@@ -114,6 +114,7 @@ void TForm1::Timer4Timer() {
     Form2->Show();
 
     WordIndex = WrapAfterLast(WordIndex, WordList->Count());
+    ModeOneNextLine = LineAfterCursor(WordIndex);
 }
 
 void TForm1::Button5Click() {

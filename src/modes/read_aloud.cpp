@@ -54,6 +54,7 @@ void TForm1::Timer3Timer() {
     Label11.SetCaption((*WordList)[WordIndex]);
     Label13.SetCaption(std::to_string(WordIndex));
     WordIndex = WrapAfterLast(WordIndex, WordList->Count());
+    ModeThreeNextLine = LineAfterCursor(WordIndex);
 
     std::string text = SpokenText(Label11.Caption());
     if (!CheckBox3.Checked()) return;

@@ -297,6 +297,10 @@ void TForm::CentreOnScreen() {
     SetTop(std::max((screen.cy - clientHeight_) / 2, native::DesktopTop()));
 }
 
+void TForm::DropFiles(const std::vector<std::string>& paths) {
+    if (OnDropFiles) Application.Dispatch([&] { OnDropFiles(paths); });
+}
+
 void TForm::Close() {
     if (OnClose) Application.Dispatch(OnClose);
     if (this == Application.MainForm())

@@ -196,6 +196,9 @@ class TForm : public TWinControl {
     void Close();
 
     TNotifyEvent OnCreate, OnShow, OnClose;
+    // Files dropped on the window, full paths in the order given; a window with this set takes drops.
+    std::function<void(const std::vector<std::string>&)> OnDropFiles;
+    void DropFiles(const std::vector<std::string>& paths); // front end event
 
     void ChildBoundsChanged() override;
     void CreateHandle() override;

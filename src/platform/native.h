@@ -2,12 +2,14 @@
 // What a front end provides: each front end folder implements these functions over its toolkit.
 // The portable classes hold the state and the rules and call these only to mirror them.
 #include "platform/controls.h"
+#include "platform/settings.h"
 #include "platform/types.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class TTimer;
@@ -60,6 +62,27 @@ int PixelsPerInch();
 int DesktopLeft();
 int DesktopTop();
 void Sleep(std::uint32_t ms);
+
+// Files (posix/file.cpp, win32/file.cpp)
+bool FileExists(const std::string& path);
+std::string ExpandFileName(const std::string& path);
+// The whole file, or nothing when it is missing, unreadable or larger than `limit` bytes.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
+// Writes the bytes to a new file in the path's folder, then renames it over the path; raises
+// rtl::Exception with the reason, leaving the old file as it was and no new file behind.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
+// Renames `from` over `to` in one step; raises rtl::Exception with the reason.
+void RenameOver(const std::string& from, const std::string& to);
+
+// Settings between runs (platform/settings.h)
+std::string SettingsPath();
+TSettings ReadSettings();
+void WriteSettings(const TSettings& settings);
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// The INI file as the program itself reads and writes it, for the front ends without a settings
+// library (platform/settings.cpp).
+TSettings ReadIniFile(const std::string& path);
+void WriteIniFile(const std::string& path, const TSettings& settings, std::string_view lineEnd);
 
 // Internet: the update probe and the site link (platform/internet.h)
 std::optional<std::string> HttpStatus(const std::string& url, const std::string& userAgent,

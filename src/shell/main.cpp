@@ -1,3 +1,3 @@
 #include "shell/program.h"
 
-int main() { return TolvikMain(); }
+int main(int argc, char** argv) { return TolvikMain(argc, argv); }

@@ -102,12 +102,15 @@ TForm1::TForm1() : TForm("Form1") {
 
     Place(Timer3, false, 1000);
     Place(Timer4, false, 1000);
+    Place(StartTimer, false, 1);
     FontDialog1.Font =
         TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
 
     OnCreate = [this] { FormCreate(); };
     OnClose = [this] { FormClose(); };
     Button7.OnClick = [this] { Button7Click(); };
+    OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
+    StartTimer.OnTimer = [this] { StartTimerTimer(); };
     Button3.OnClick = [this] { Button3Click(); };
 
     // Mode three
@@ -141,6 +144,9 @@ void TForm1::FormCreate() {
     Label5.SetCaption(SiteUrl);
     WordIndex = -1;
     WordList = std::make_unique<rtl::LineList>();
+    DictionaryPath.clear();
+    ModeOneNextLine.reset();
+    ModeThreeNextLine.reset();
     RightGap = 0;
     BottomGap = 0;
     PageControl1.SetActivePage(&TabSheet1);
@@ -153,21 +159,44 @@ void TForm1::FormClose() {
 
 void TForm1::Button7Click() {
     OpenDialog1.InitialDir = ExtractFilePath(Application.ExeName());
-    if (OpenDialog1.Execute()) {
-        // The file is read and checked on its own first: one that cannot be opened, or that has a
-        // line without "=", leaves the dictionary that was there, which the counter still shows and
-        // the running modes go on showing while the message is open.
-        rtl::LineList loaded;
-        loaded.LoadFromBytes(ReadWholeFile(OpenDialog1.FileName), AnsiToUtf8);
-        if (const int bad = loaded.FirstLineWithout('='); bad >= 0) {
-            ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
-            return;
-        }
-        // Swapped in place, so the list's address stays what the modes know; the old lines go
-        // with `loaded`.
-        std::swap(*WordList, loaded);
-    }
+    if (OpenDialog1.Execute() && !LoadDictionary(OpenDialog1.FileName)) return;
+    LoadDone();
+}
 
+bool TForm1::LoadDictionary(const std::string& path) {
+    // The file is read and checked on its own first: one that cannot be opened, or that has a
+    // line without "=", leaves the dictionary that was there, which the counter still shows and
+    // the running modes go on showing while the message is open.
+    rtl::LineList loaded;
+    loaded.LoadFromBytes(ReadWholeFile(path), AnsiToUtf8);
+    if (const int bad = loaded.FirstLineWithout('='); bad >= 0) {
+        ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
+        return false;
+    }
+    // Swapped in place, so the list's address stays what the modes know; the old lines go
+    // with `loaded`.
+    std::swap(*WordList, loaded);
+    DictionaryPath = path;
+    return true;
+}
+
+void TForm1::LoadDone() {
     if (!UpdateChecked) CheckForUpdate();
     Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList->Count()));
+}
+
+void TForm1::OpenDictionary(const std::string& path) {
+    // The dialog then offers this file, as after choosing it there.
+    OpenDialog1.FileName = path;
+    if (LoadDictionary(path)) LoadDone();
+}
+
+// Of several files the first is taken.
+void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
+    if (!paths.empty()) OpenDictionary(paths.front());
+}
+
+void TForm1::StartTimerTimer() {
+    StartTimer.SetEnabled(false);
+    if (!StartDictionary.empty()) OpenDictionary(StartDictionary);
 }

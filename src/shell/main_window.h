@@ -3,6 +3,9 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 // The main window: the dictionary button, the settings and start/stop buttons of the three modes,
@@ -67,10 +70,18 @@ class TForm1 : public TForm {
     TTimer Timer4{"Timer4"};
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
+    // Opens the dictionary chosen for the start once the message loop runs, so that the window is
+    // up before the load's boxes and the update check.
+    TTimer StartTimer{"StartTimer"};
+    std::string StartDictionary;
 
     void FormCreate();
     void FormClose();
     void Button7Click();
+    void FormDropFiles(const std::vector<std::string>& paths);
+    void StartTimerTimer();
+    // The ordinary load of a named file, as when it is chosen in the open-file dialog.
+    void OpenDictionary(const std::string& path);
     // Mode two (scatter_board.cpp)
     void Button3Click();
 
@@ -95,6 +106,13 @@ class TForm1 : public TForm {
     void Button10Click();
     void Button13Click();
     void Button15Click();
+
+  private:
+    // Reads, checks and takes the file as the dictionary; false after the "=" message, the old
+    // dictionary kept.
+    bool LoadDictionary(const std::string& path);
+    // The update check and the count, which end every load.
+    void LoadDone();
 };
 
 extern TForm1* Form1;

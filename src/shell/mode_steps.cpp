@@ -22,3 +22,5 @@ std::int32_t NextLine(std::int32_t index, int count) {
 }
 
 std::int32_t WrapAfterLast(std::int32_t index, int count) { return index == count - 1 ? -1 : index; }
+
+std::int32_t LineAfterCursor(std::int32_t cursor) { return rtl::Wrap32(std::int64_t{cursor} + 1); }

@@ -25,3 +25,7 @@ std::int32_t NextLine(std::int32_t index, int count);
 // The cursor once line `index` is shown: -1 after the last line, so that the next tick shows line 0
 // again; otherwise the line itself.
 std::int32_t WrapAfterLast(std::int32_t index, int count);
+
+// The line that a cursor left by a tick shows next, as the settings keep it: the one after the line
+// shown, 0 after the last line.
+std::int32_t LineAfterCursor(std::int32_t cursor);

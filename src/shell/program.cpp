@@ -3,9 +3,11 @@
 #include "modes/floating_word.h"
 #include "modes/scatter_board.h"
 #include "platform/application.h"
+#include "platform/settings.h"
 #include "platform/system.h"
-#include "shell/state.h"
 #include "shell/main_window.h"
+#include "shell/saved_state.h"
+#include "shell/state.h"
 
 namespace {
 bool comInitialized = false;
@@ -22,6 +24,8 @@ void StartUp() {
 void RunMessageLoop() { Application.Run(); }
 
 void ShutDown() {
+    // While the windows still hold what the user left in them.
+    SaveState();
     // The voice is released before COM goes away; the dictionary lives on until the process ends.
     Voice.reset();
     VersionText.clear();
@@ -34,8 +38,10 @@ void ShutDown() {
     Form3 = nullptr;
 }
 
-int TolvikMain() {
+int TolvikMain(int argc, char** argv) {
     StartUp();
+    RestoreState();
+    ChooseStartDictionary(platform::CommandLineArguments(argc, argv));
     RunMessageLoop();
     ShutDown();
     return 0;

@@ -4,4 +4,5 @@
 void StartUp();
 void RunMessageLoop();
 void ShutDown();
-int TolvikMain();
+// The whole run; the first argument, if any, names a dictionary to open at start.
+int TolvikMain(int argc, char** argv);

@@ -12,3 +12,6 @@ bool SpeechStopped = false;
 std::string VersionText;
 std::string SiteUrl;
 bool UpdateChecked = false;
+std::string DictionaryPath;
+std::optional<std::int32_t> ModeOneNextLine;
+std::optional<std::int32_t> ModeThreeNextLine;

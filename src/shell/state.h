@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 extern std::unique_ptr<rtl::LineList> WordList; // the dictionary, one entry a line, in file order
@@ -19,3 +20,6 @@ extern bool SpeechStopped;                      // mode three stopped since its 
 extern std::string VersionText;                 // the running version, names the update probe's file
 extern std::string SiteUrl;                     // the maker's site: scheme and host, no trailing slash
 extern bool UpdateChecked;                      // an update check has reached the site in this run
+extern std::string DictionaryPath; // full path of the dictionary loaded last, in this run or before
+extern std::optional<std::int32_t> ModeOneNextLine;   // line after the one mode one showed last in this run
+extern std::optional<std::int32_t> ModeThreeNextLine; // line after the one mode three showed last in this run

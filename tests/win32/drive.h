@@ -3,6 +3,8 @@
 // the files they load, and counting the checks that fail.
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,6 +77,19 @@ inline std::wstring ExeFolder() {
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+// The settings file that tolvik.exe keeps in the user's application data.
+inline std::wstring SavedStatePath() {
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::wstring(folder) + L"\\Tolvik\\tolvik.ini";
+}
+
+// Each driver starts the program as on a first start and leaves no state for the next one.
+inline void ForgetSavedState() {
+    DeleteFileW(SavedStatePath().c_str());
+    DeleteFileW((ExeFolder() + L"tolvik.ini").c_str());
 }
 
 } // namespace drive

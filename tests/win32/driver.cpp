@@ -823,6 +823,7 @@ int Drive() {
     WriteFileBytes(bad, "a=1\r\nb=2\r\nc\r\n");
     DeleteFileW(missing.c_str());
 
+    ForgetSavedState();
     std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -920,6 +921,7 @@ int Drive() {
     DeleteFileW(bad.c_str());
     DeleteFileW(unicode.c_str());
     RemoveDirectoryW(folder.c_str());
+    ForgetSavedState();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }
@@ -1045,6 +1047,106 @@ int Soak(const std::wstring& dictionary, int minutes, bool speech) {
     return failures == 0 ? 0 : 1;
 }
 
+// ---- State between runs
+
+struct Run {
+    PROCESS_INFORMATION process{};
+    HWND main = nullptr;
+};
+
+// Starts tolvik.exe with the arguments and waits for its main window.
+Run StartTolvik(const std::wstring& arguments) {
+    Run run;
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &run.process)) {
+        Check(false, "tolvik.exe starts");
+        return run;
+    }
+    Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
+          "the main window appears");
+    return run;
+}
+
+void CloseTolvik(Run& run) {
+    if (run.main) PostMessageW(run.main, WM_CLOSE, 0, 0);
+    const bool ended =
+        run.process.hProcess && WaitForSingleObject(run.process.hProcess, 15000) == WAIT_OBJECT_0;
+    Check(ended, "closing the main window ends the program");
+    if (!ended && run.process.hProcess) TerminateProcess(run.process.hProcess, 1);
+    CloseHandle(run.process.hThread);
+    CloseHandle(run.process.hProcess);
+}
+
+std::string FileText(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string text(65536, '\0');
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE)
+        ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    return text;
+}
+
+bool CountShows(HWND main, int count) {
+    return WaitFor([&] {
+        HWND label = ChildWithText(main, L"кооличество слов в словаре");
+        return label && TextOf(label) == L"кооличество слов в словаре " + std::to_wstring(count);
+    });
+}
+
+int SavedState() {
+    ForgetSavedState();
+    const std::wstring folder = TempFolder();
+    const std::wstring dictionary = folder + L"мой словарь.txt", other = folder + L"другой.txt";
+    WriteFileBytes(dictionary, Cp1251(L"кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));
+    WriteFileBytes(other, Cp1251(L"дом = house\r\n"));
+
+    // A file named on the command line, as a drop on the program's icon gives it.
+    Run first = StartTolvik(L"\"" + dictionary + L"\"");
+    Check(CountShows(first.main, 3), "tolvik.exe FILE opens the file, a non-ASCII path included");
+    SetField(first.main, L"1000", L"300");
+    ShowPage(first.main, 1);
+    SetField(first.main, L"25", L"40");
+    CloseTolvik(first);
+    const std::string saved = FileText(SavedStatePath());
+    std::printf("%s:\n%s\n", Utf8(SavedStatePath()).c_str(), saved.c_str());
+    Check(saved.find("Pause=300\r\n") != std::string::npos, "the state is saved in the application data");
+
+    Run second = StartTolvik(L"");
+    Check(CountShows(second.main, 3), "the saved dictionary opens at the next start");
+    Check(VisibleChildWithText(second.main, L"40") != nullptr,
+          "page two is in front with the font size kept");
+    ShowPage(second.main, 0);
+    Check(VisibleChildWithText(second.main, L"300") != nullptr, "the pause is kept");
+    CloseTolvik(second);
+
+    // A tolvik.ini beside the program is used instead, for a copy that travels on a stick.
+    const std::wstring portable = ExeFolder() + L"tolvik.ini";
+    WriteFileBytes(portable, "");
+    Run third = StartTolvik(L"\"" + other + L"\"");
+    Check(CountShows(third.main, 1), "the named file opens");
+    Check(VisibleChildWithText(third.main, L"1000") != nullptr,
+          "the empty portable file gives the starting values");
+    SetField(third.main, L"1000", L"700");
+    CloseTolvik(third);
+    Check(FileText(portable).find("Pause=700\r\n") != std::string::npos,
+          "the state is saved beside the program");
+    Check(FileText(SavedStatePath()).find("Pause=300\r\n") != std::string::npos,
+          "the application data's file is left alone");
+
+    ForgetSavedState();
+    DeleteFileW(dictionary.c_str());
+    DeleteFileW(other.c_str());
+    RemoveDirectoryW(folder.c_str());
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
 // Closes a running Tolvik and waits until its window is gone.
 int Close() {
     HWND main = FindWindowW(nullptr, kCaption);
@@ -1057,6 +1159,7 @@ int Close() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--close") return Close();
+    if (argc > 1 && std::string(argv[1]) == "--saved-state") return SavedState();
     if (argc == 5 && std::string(argv[1]) == "--soak") {
         const std::string path = argv[2];
         std::wstring wide(

@@ -219,6 +219,7 @@ int Drive(bool hold) {
     WriteFileBytes(dictionary, Cp1251(kLines[0] + L"\r\n" + kLines[1] + L"\r\n" + kLines[2] + L"\r\n"));
     const HWND board = MakeBoard();
 
+    ForgetSavedState();
     std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -247,6 +248,7 @@ int Drive(bool hold) {
     CloseHandle(process.hProcess);
     DestroyWindow(board);
     DeleteFileW(dictionary.c_str());
+    ForgetSavedState();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }

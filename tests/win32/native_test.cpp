@@ -4,11 +4,18 @@
 #include "platform/native.h"
 #include "platform/system.h"
 #include "platform/timer.h"
+#include "platform/win32/win32.h"
 #include "rtl/errors.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +112,76 @@ TEST(NativeSystem, ComInitializesOnTheGuiThreadAndNestsAsTheSystemCounts) {
     EXPECT_TRUE(native::ComInitialize()) << "a second call on the same thread also succeeds";
     native::ComUninitialize();
     native::ComUninitialize();
+}
+
+// A drop as the shell hands it over: a DROPFILES block with the wide paths after it.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const auto& path : paths)
+        list += path + L'\0';
+    list += L'\0';
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST(NativeDrop, AWindowThatTakesFilesGetsTheirFullPathsInOrder) {
+    Application.Initialize();
+    TForm form("DropTarget");
+    std::vector<std::string> dropped;
+    form.OnDropFiles = [&](const std::vector<std::string>& paths) { dropped = paths; };
+    form.CreateHandle();
+    form.Show(); // its window is made when it first shows
+    const HWND window = win32::WindowHandle(form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    SendMessageW(window, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\словари\\первый.txt", L"C:\\b.txt"})), 0);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"C:\\словари\\первый.txt", "C:\\b.txt"}));
+
+    TForm other("NoDrops");
+    other.CreateHandle();
+    other.Show();
+    EXPECT_FALSE(GetWindowLongPtrW(win32::WindowHandle(other), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    form.Hide();
+    other.Hide();
+}
+
+TEST(NativeFiles, ASaveThatCannotTakeTheOldFilesPlaceLeavesItWhole) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::string folder = win32::Narrow(temp) + "tolvik-native-save\\";
+    CreateDirectoryW(win32::Widen(folder).c_str(), nullptr);
+    const std::string path = folder + "tolvik.ini";
+    native::ReplaceFileContents(path, "[ModeOne]\r\nPause=300\r\n");
+    ASSERT_EQ(native::ReadSmallFile(path, 1000), std::optional<std::string>("[ModeOne]\r\nPause=300\r\n"));
+
+    {
+        // Another program reads the old file and lets no one replace it meanwhile.
+        const HANDLE reader = CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        EXPECT_THROW(native::ReplaceFileContents(path, "[ModeOne]\r\nPause=400\r\n"), rtl::Exception);
+        CloseHandle(reader);
+    }
+    EXPECT_EQ(native::ReadSmallFile(path, 1000), std::optional<std::string>("[ModeOne]\r\nPause=300\r\n"));
+    WIN32_FIND_DATAW found{};
+    int files = 0;
+    const HANDLE search = FindFirstFileW(win32::Widen(folder + "*").c_str(), &found);
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(files, 1) << "the new file is not left beside the old";
+
+    EXPECT_EQ(native::ReadSmallFile(path, 10), std::nullopt) << "a file over the limit is not read";
+    DeleteFileW(win32::Widen(path).c_str());
+    RemoveDirectoryW(win32::Widen(folder).c_str());
 }
 
 } // namespace

@@ -42,6 +42,7 @@ struct State {
     int beeps = 0;
     TSize screen{1024, 768};
     std::string exeName = "/opt/tolvik/tolvik";
+    std::string settingsPath;
     bool comAvailable = true;
     bool timersAvailable = true;
     int handles = 0;
@@ -172,6 +173,7 @@ void SetDesktopOrigin(int left, int top) {
 }
 void SetPixelsPerInch(int ppi) { S().pixelsPerInch = ppi; }
 void SetExeName(std::string path) { S().exeName = std::move(path); }
+void SetSettingsPath(std::string path) { S().settingsPath = std::move(path); }
 void SetComAvailable(bool available) { S().comAvailable = available; }
 void SetTimersAvailable(bool available) { S().timersAvailable = available; }
 const std::vector<std::string>& Calls() { return S().calls; }
@@ -205,6 +207,16 @@ void Terminate() {
 }
 
 std::string ExeName() { return S().exeName; }
+
+// The small INI format, at the path a test names.
+std::string SettingsPath() { return S().settingsPath; }
+TSettings ReadSettings() { return S().settingsPath.empty() ? TSettings{} : ReadIniFile(S().settingsPath); }
+void WriteSettings(const TSettings& settings) {
+    if (!S().settingsPath.empty()) WriteIniFile(S().settingsPath, settings, "\n");
+}
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
 
 // The native object of a control: only whether it exists matters here.
 void CreateHandle(TControl& control) {

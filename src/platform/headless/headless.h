@@ -79,6 +79,9 @@ void SetScreen(int width, int height);
 void SetDesktopOrigin(int left, int top);
 void SetPixelsPerInch(int ppi);
 void SetExeName(std::string path);
+// Where the settings file is read and written; empty (the default): there is none, nothing is read
+// and nothing written.
+void SetSettingsPath(std::string path);
 void SetComAvailable(bool available);
 // When false, no native timer can be had, as when the system has run out of them.
 void SetTimersAvailable(bool available);

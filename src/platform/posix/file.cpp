@@ -4,6 +4,8 @@
 #include "rtl/errors.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +30,13 @@ class FileDescriptor {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
     throw rtl::EFOpenError(rtl::OpenErrorText(path, std::strerror(error)));
+}
+
+// mkstemp makes files that only the owner may read; a settings file gets the usual rights.
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 } // namespace
@@ -61,6 +70,71 @@ std::string ReadWholeFile(const std::string& path) {
     while (const std::size_t got = readSome(chunk, sizeof chunk))
         bytes.append(chunk, got);
     return bytes;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string ExpandFileName(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    char here[PATH_MAX];
+    if (!::getcwd(here, sizeof here)) return path;
+    std::string full = here;
+    if (full.back() != '/') full += '/';
+    return full + path;
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
+    std::string bytes(limit + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    // Grown past the limit since it was measured.
+    if (filled > limit) return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
+}
+
+void RenameOver(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) throw rtl::Exception(to + ": " + std::strerror(errno));
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    // A name of its own in the same folder, so that two programs saving at once never write into
+    // one file, and the rename stays on one file system.
+    std::string temporary = path + ".XXXXXX";
+    FileDescriptor file(::mkstemp(temporary.data()));
+    if (file.get() < 0) throw rtl::Exception(path + ": " + std::strerror(errno));
+    const auto fail = [&](int error) {
+        ::unlink(temporary.c_str());
+        throw rtl::Exception(path + ": " + std::strerror(error));
+    };
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t put = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) fail(errno);
+        written += static_cast<std::size_t>(put);
+    }
+    // On the disk before the rename, so that a power cut leaves the old file or the whole new one.
+    if (::fsync(file.get()) != 0) fail(errno);
+    ::fchmod(file.get(), 0644 & ~CurrentUmask());
+    try {
+        RenameOver(temporary, path);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
 }
 
 // Linux has no 8-bit code page of its own; the program's own texts are Windows-1251.

@@ -5,16 +5,22 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
 
 #include <vector>
 
@@ -77,7 +83,9 @@ LineMetrics WindowsLineMetrics(const QFont& font) {
 
 // ---- FormWindow
 
-FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {}
+FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {
+    setAcceptDrops(static_cast<bool>(form.OnDropFiles));
+}
 
 void FormWindow::UpdateShape() {
     if (!form_.TransparentColor) return;
@@ -117,6 +125,30 @@ void FormWindow::changeEvent(QEvent* event) {
                                                              : TWindowState::wsNormal);
     }
     QWidget::changeEvent(event);
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data) return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return paths;
+}
+
+} // namespace
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = LocalFiles(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended, so that the file manager is not held while a box is open.
+    QTimer::singleShot(0, this, [this, paths] { form_.DropFiles(paths); });
 }
 
 // ---- LabelWidget

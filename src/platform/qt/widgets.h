@@ -49,6 +49,9 @@ class FormWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // The user's minimising, maximising and restoring reach the portable state.
     void changeEvent(QEvent* event) override;
+    // Files dragged from a file manager, on a window that takes them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     TForm& form_;

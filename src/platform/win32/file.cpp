@@ -35,3 +35,81 @@ std::string ReadWholeFile(const std::string& path) {
 std::string AnsiToUtf8(std::string_view bytes) { return win32::Narrow(win32::Widen(bytes, CP_ACP)); }
 
 } // namespace platform::native
+
+namespace platform::native {
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ExpandFileName(const std::string& path) {
+    const std::wstring wide = win32::Widen(path);
+    const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) return path;
+    full.resize(written);
+    return win32::Narrow(full);
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+    UniqueHandle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.valid() || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > limit)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+        return std::nullopt;
+    bytes.resize(read);
+    return bytes;
+}
+
+void RenameOver(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        throw rtl::Exception(to + ": " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
+    }
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    const auto fail = [&](DWORD error) {
+        throw rtl::Exception(path + ": " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
+    };
+    // A name of its own in the same folder, so that two programs saving at once never write into
+    // one file, and the rename stays on one volume.
+    const std::wstring target = win32::Widen(path);
+    const std::wstring folder = target.substr(0, target.find_last_of(L"\\/") + 1);
+    wchar_t temporary[MAX_PATH + 1] = {};
+    if (!GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"tlv", 0, temporary)) fail(GetLastError());
+    {
+        UniqueHandle file(
+            CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        const bool ok =
+            file.valid() &&
+            WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(file.get());
+        if (!ok) {
+            const DWORD error = GetLastError();
+            file = UniqueHandle(INVALID_HANDLE_VALUE);
+            DeleteFileW(temporary);
+            fail(error);
+        }
+    }
+    try {
+        RenameOver(win32::Narrow(temporary), path);
+    } catch (...) {
+        DeleteFileW(temporary);
+        throw;
+    }
+}
+
+} // namespace platform::native

@@ -4,6 +4,7 @@
 #include "platform/win32/win32.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -244,6 +245,8 @@ void CreateWindowOf(TControl& control) {
     if (control.Kind == ControlKind::Form)
         if (const auto& form = static_cast<TForm&>(control); form.TransparentColor)
             SetLayeredWindowAttributes(native->window, ColorRef(form.TransparentColorValue), 0, LWA_COLORKEY);
+    if (control.Kind == ControlKind::Form && static_cast<TForm&>(control).OnDropFiles)
+        DragAcceptFiles(native->window, TRUE);
 }
 
 void InsertTab(TTabSheet& page) {
@@ -341,6 +344,19 @@ LRESULT Activate(Native& native, HWND window, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, WM_ACTIVATE, wParam, lParam);
 }
 
+// The files of a drop from the shell, in its order.
+std::vector<std::string> DroppedFiles(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(Narrow(path));
+    }
+    DragFinish(drop);
+    return paths;
+}
+
 LRESULT HandleContainer(TControl& self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: {
@@ -359,6 +375,10 @@ LRESULT HandleContainer(TControl& self, HWND window, UINT message, WPARAM wParam
         return Notify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CLOSE:
         if (self.Kind == ControlKind::Form) static_cast<TForm&>(self).Close();
+        return 0;
+    case WM_DROPFILES:
+        if (self.Kind == ControlKind::Form)
+            static_cast<TForm&>(self).DropFiles(DroppedFiles(reinterpret_cast<HDROP>(wParam)));
         return 0;
     case WM_ACTIVATE:
         if (self.Kind == ControlKind::Form) return Activate(*NativeOf(self), window, wParam, lParam);

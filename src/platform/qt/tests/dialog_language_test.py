@@ -29,6 +29,8 @@ class LocaleSession(Session):
     def __init__(self, exe, env):
         self.exe = exe
         self.shots = None
+        # Each start a first start, as in Session.
+        env = dict(env, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="tolvik-config-", dir=env.get("XDG_CONFIG_HOME")))
         self.process = subprocess.Popen([exe], env=env)
         self.app = wait_for("the program on the accessibility bus", application)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", CAPTION))

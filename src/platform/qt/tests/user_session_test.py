@@ -103,10 +103,15 @@ def check(condition, message):
 
 
 class Session:
-    def __init__(self, exe, shots):
+    def __init__(self, exe, shots, args=(), config=None):
+        """Starts the program with the arguments; with its settings in `config`, or else in a
+        folder of its own, so that each start is the first unless a test says otherwise."""
         self.exe = exe
         self.shots = shots
-        self.process = subprocess.Popen([exe])
+        if config is None:
+            config = tempfile.mkdtemp(prefix="tolvik-config-", dir=os.environ.get("XDG_CONFIG_HOME"))
+        self.config = config
+        self.process = subprocess.Popen([exe, *args], env=dict(os.environ, XDG_CONFIG_HOME=config))
         self.app = wait_for("the program on the accessibility bus", application)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", CAPTION))
         self.xid = wait_for("the main window on the X server",

@@ -116,6 +116,8 @@ class ActionSession(Session):
     texts, as on Wayland, where no X tool reaches its windows."""
 
     def __init__(self, exe, env):
+        # Each start a first start, as in Session.
+        env = dict(env, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="tolvik-config-", dir=env.get("XDG_CONFIG_HOME")))
         self.process = subprocess.Popen([exe], env=env)
         self.app = wait_for("the program on the accessibility bus", self.application)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", CAPTION))

@@ -1,0 +1,154 @@
+// The settings file on Qt, through QSettings, and files dropped on the real main window. Runs on a
+// virtual display (scripts/xsession.sh).
+#include "platform/native.h"
+#include "platform/settings.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdio.h>
+#include <string>
+
+// A rename that fails on demand, standing for a save cut off before the new file took the old one's
+// place.
+namespace {
+bool failRename = false;
+}
+extern "C" int rename(const char* from, const char* to) {
+    if (failRename) {
+        errno = EIO;
+        return -1;
+    }
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+namespace {
+
+using platform::TSettings;
+
+class QtSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+        path = folder.path().toStdString() + "/tolvik/tolvik.ini";
+    }
+    void Write(const std::string& bytes) const {
+        std::filesystem::create_directories(folder.path().toStdString() + "/tolvik");
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::string Read() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    QTemporaryDir folder;
+    std::string path;
+};
+
+TEST_F(QtSettings, TheFileLivesUnderTheConfigurationFolder) { EXPECT_EQ(platform::SettingsPath(), path); }
+
+TEST_F(QtSettings, ValuesComeBackAsTheyWereWritten) {
+    const TSettings written{
+        {{"Dictionary", "Path"}, "/home/ученик/мои слова, часть 1/@словарь=1.txt"},
+        {{"FloatingWord", "FontName"}, "Times New Roman"},
+        {{"FloatingWord", "FontColor"}, "#FF0000"},
+        {{"ModeOne", "Pause"}, "-20"},
+        {{"ModeTwo", "EraseEarlier"}, "true"},
+    };
+    platform::WriteSettings(written);
+    EXPECT_EQ(platform::ReadSettings(), written);
+    // Plain UTF-8 that a person can read and edit.
+    EXPECT_NE(Read().find("FontName=Times New Roman"), std::string::npos) << Read();
+    EXPECT_NE(Read().find("ученик"), std::string::npos) << Read();
+    // Written again over the old file, with nothing left beside it.
+    platform::WriteSettings({{{"ModeOne", "Pause"}, "5"}});
+    EXPECT_EQ(platform::ReadSettings(), (TSettings{{{"ModeOne", "Pause"}, "5"}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}),
+              1);
+}
+
+TEST_F(QtSettings, BadFilesGiveWhatCanBeRead) {
+    struct Case {
+        const char* kind;
+        std::string bytes;
+        TSettings read;
+    };
+    const Case cases[] = {
+        {"missing", "", {}},
+        {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x89PNG\r\n\x1A\n\x00\x00", 16), {}},
+        {"huge", "[ModeOne]\nPause=5\n" + std::string(platform::kMaxSettingsBytes, 'x'), {}},
+        {"truncated", "[ModeOne]\nPause=5\n[ModeTwo]\nFontSi", {{{"ModeOne", "Pause"}, "5"}}},
+        {"hand-written list",
+         "[FloatingWord]\nFontName=Times, bold\n",
+         {{{"FloatingWord", "FontName"}, "Times, bold"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (std::string(c.kind) != "missing") Write(c.bytes);
+        const TSettings read = platform::ReadSettings();
+        for (const auto& [key, value] : c.read) {
+            ASSERT_TRUE(read.contains(key)) << key.first << "/" << key.second;
+            EXPECT_EQ(read.at(key), value);
+        }
+        if (c.read.empty()) {
+            EXPECT_FALSE(read.contains({"ModeOne", "Pause"}));
+        }
+    }
+}
+
+TEST_F(QtSettings, ASaveCutOffBeforeTheRenameLeavesTheOldFileWhole) {
+    platform::WriteSettings({{{"ModeOne", "Pause"}, "300"}});
+    const std::string before = Read();
+    failRename = true;
+    EXPECT_THROW(platform::WriteSettings({{{"ModeOne", "Pause"}, "400"}}), std::exception);
+    failRename = false;
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}),
+              1);
+}
+
+using QtDrop = QtProgramTest;
+
+// Drops the files on the widget as a file manager does, then lets the load run.
+void Drop(QWidget* target, const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+TEST_F(QtDrop, AFileDroppedOnTheMainWindowLoadsTheFirst) {
+    QTemporaryDir files;
+    const std::string first = files.path().toStdString() + "/первый.txt";
+    const std::string second = files.path().toStdString() + "/second.txt";
+    std::ofstream(first, std::ios::binary) << "a=b\r\nc=d\r\ne=f\r\n";
+    std::ofstream(second, std::ios::binary) << "a=b\r\n";
+    Drop(window, {first, second});
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return Form1->Label15.Caption() == "кооличество слов в словаре 3"; }, 5000))
+        << Form1->Label15.Caption();
+    EXPECT_EQ(DictionaryPath, first);
+}
+
+} // namespace

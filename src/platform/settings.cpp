@@ -1,0 +1,29 @@
+#include "platform/settings.h"
+
+#include "platform/native.h"
+
+namespace platform {
+
+std::string SettingsPath() { return native::SettingsPath(); }
+TSettings ReadSettings() { return native::ReadSettings(); }
+void WriteSettings(const TSettings& settings) { native::WriteSettings(settings); }
+bool FileExists(const std::string& path) { return native::FileExists(path); }
+std::string ExpandFileName(const std::string& path) { return native::ExpandFileName(path); }
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return native::CommandLineArguments(argc, argv);
+}
+
+} // namespace platform
+
+namespace platform::native {
+
+TSettings ReadIniFile(const std::string& path) {
+    const auto text = ReadSmallFile(path, kMaxSettingsBytes);
+    return text ? rtl::ParseIni(*text) : TSettings{};
+}
+
+void WriteIniFile(const std::string& path, const TSettings& settings, std::string_view lineEnd) {
+    ReplaceFileContents(path, rtl::FormatIni(settings, lineEnd));
+}
+
+} // namespace platform::native

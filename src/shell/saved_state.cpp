@@ -1,0 +1,184 @@
+#include "shell/saved_state.h"
+
+#include "modes/floating_word.h"
+#include "platform/settings.h"
+#include "platform/system.h"
+#include "rtl/spinvalue.h"
+#include "rtl/wrapping.h"
+#include "shell/main_window.h"
+#include "shell/mode_steps.h"
+#include "shell/state.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace {
+
+// A run that never read the saved state (a bare start-up, as the tests make) leaves the file alone.
+bool restored = false;
+
+using Key = std::pair<std::string, std::string>;
+
+const Key kPath{"Dictionary", "Path"};
+const Key kPage{"MainWindow", "Page"};
+const Key kModeOnePause{"ModeOne", "Pause"};
+const Key kModeOneNext{"ModeOne", "NextLine"};
+const Key kFontName{"FloatingWord", "FontName"};
+const Key kFontHeight{"FloatingWord", "FontHeight"};
+const Key kFontColor{"FloatingWord", "FontColor"};
+const Key kRightGap{"FloatingWord", "RightGap"};
+const Key kBottomGap{"FloatingWord", "BottomGap"};
+const Key kModeTwoPause{"ModeTwo", "Pause"};
+const Key kModeTwoSize{"ModeTwo", "FontSize"};
+const Key kModeTwoErase{"ModeTwo", "EraseEarlier"};
+const Key kModeTwoNext{"ModeTwo", "NextLine"};
+const Key kModeThreePause{"ModeThree", "Pause"};
+const Key kModeThreeRepeats{"ModeThree", "Repeats"};
+const Key kModeThreeRead{"ModeThree", "ReadAloud"};
+const Key kModeThreeNext{"ModeThree", "NextLine"};
+
+// ---- Reading an entry back: nothing when it is missing or not of its kind.
+
+class Saved {
+  public:
+    explicit Saved(platform::TSettings entries) : entries_(std::move(entries)) {}
+
+    std::optional<std::string> Text(const Key& key) const {
+        const auto it = entries_.find(key);
+        if (it == entries_.end() || it->second.empty()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::int32_t> Integer(const Key& key) const {
+        const auto text = Text(key);
+        return text ? rtl::ParseInteger(*text) : std::nullopt;
+    }
+    std::optional<bool> Boolean(const Key& key) const {
+        const auto text = Text(key);
+        if (text == "true") return true;
+        if (text == "false") return false;
+        return std::nullopt;
+    }
+    // "#RRGGBB"
+    std::optional<platform::TColor> Color(const Key& key) const {
+        const auto text = Text(key);
+        if (!text || text->size() != 7 || (*text)[0] != '#') return std::nullopt;
+        const auto rgb = rtl::ParseInteger("$" + text->substr(1));
+        if (!rgb) return std::nullopt;
+        const auto value = static_cast<std::uint32_t>(*rgb);
+        return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+    }
+
+  private:
+    platform::TSettings entries_;
+};
+
+void RestoreField(TSpinEdit& field, std::optional<std::int32_t> value) {
+    if (value) field.SetValue(*value);
+}
+
+void RestoreBox(TCheckBox& box, std::optional<bool> value) {
+    if (value) box.SetChecked(*value);
+}
+
+std::string ColorText(platform::TColor color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
+                  (color >> 16) & 0xFF);
+    return text;
+}
+
+// Where the floating word stands, kept as its gaps to the screen's right and bottom edges, as the
+// step buttons count them: a window never placed has none, and is centred at its first showing.
+void RestorePlace(const Saved& saved) {
+    const auto right = saved.Integer(kRightGap);
+    const auto bottom = saved.Integer(kBottomGap);
+    if (!right || !bottom) return;
+    RightGap = *right;
+    BottomGap = *bottom;
+    const TSize screen = ScreenSize();
+    Form2->SetLeft(rtl::Wrap32(std::int64_t{screen.cx} - RightGap));
+    Form2->SetTop(rtl::Wrap32(std::int64_t{screen.cy} - BottomGap));
+}
+
+} // namespace
+
+void RestoreState() {
+    restored = true;
+    const Saved saved(platform::ReadSettings());
+    TForm1& f = *Form1;
+
+    if (const auto path = saved.Text(kPath)) DictionaryPath = *path;
+    if (const auto page = saved.Integer(kPage); page && *page >= 0 && *page < 3)
+        f.PageControl1.SetActivePage(f.PageControl1.Pages[static_cast<std::size_t>(*page)]);
+
+    RestoreField(f.SpinEdit5, saved.Integer(kModeOnePause));
+    RestoreField(f.SpinEdit1, saved.Integer(kModeOneNext));
+    RestoreField(f.SpinEdit6, saved.Integer(kModeTwoPause));
+    RestoreField(f.SpinEdit7, saved.Integer(kModeTwoSize));
+    RestoreBox(f.CheckBox2, saved.Boolean(kModeTwoErase));
+    if (const auto next = saved.Integer(kModeTwoNext)) ScatterIndex = CursorBefore(*next);
+    RestoreField(f.SpinEdit4, saved.Integer(kModeThreePause));
+    RestoreField(f.SpinEdit2, saved.Integer(kModeThreeRepeats));
+    RestoreBox(f.CheckBox3, saved.Boolean(kModeThreeRead));
+    RestoreField(f.SpinEdit3, saved.Integer(kModeThreeNext));
+
+    TFont& font = f.FontDialog1.Font;
+    if (const auto name = saved.Text(kFontName)) font.Name = *name;
+    if (const auto height = saved.Integer(kFontHeight)) font.Height = *height;
+    if (const auto color = saved.Color(kFontColor)) font.Color = *color;
+    RestorePlace(saved);
+}
+
+void SaveState() {
+    if (!restored || !Form1) return;
+    restored = false;
+    const TForm1& f = *Form1;
+    platform::TSettings entries;
+    const auto put = [&](const Key& key, std::string value) { entries[key] = std::move(value); };
+    const auto number = [&](const Key& key, std::int32_t value) { put(key, std::to_string(value)); };
+    const auto flag = [&](const Key& key, bool value) { put(key, value ? "true" : "false"); };
+
+    if (!DictionaryPath.empty()) put(kPath, DictionaryPath);
+    number(kPage, f.PageControl1.ActivePageIndex());
+    number(kModeOnePause, f.SpinEdit5.Value());
+    // A mode that showed no line in this run starts where its field says.
+    number(kModeOneNext, ModeOneNextLine.value_or(f.SpinEdit1.Value()));
+    number(kModeTwoPause, f.SpinEdit6.Value());
+    number(kModeTwoSize, f.SpinEdit7.Value());
+    flag(kModeTwoErase, f.CheckBox2.Checked());
+    number(kModeTwoNext, LineAfterCursor(WrapAfterLast(ScatterIndex, WordList ? WordList->Count() : 0)));
+    number(kModeThreePause, f.SpinEdit4.Value());
+    number(kModeThreeRepeats, f.SpinEdit2.Value());
+    flag(kModeThreeRead, f.CheckBox3.Checked());
+    number(kModeThreeNext, ModeThreeNextLine.value_or(f.SpinEdit3.Value()));
+
+    const TFont& font = f.FontDialog1.Font;
+    put(kFontName, font.Name);
+    number(kFontHeight, font.Height);
+    if (font.Color <= 0xFFFFFF) put(kFontColor, ColorText(font.Color));
+    if (Form2 && Form2->Placed()) {
+        const TSize screen = ScreenSize();
+        number(kRightGap, rtl::Wrap32(std::int64_t{screen.cx} - Form2->Left()));
+        number(kBottomGap, rtl::Wrap32(std::int64_t{screen.cy} - Form2->Top()));
+    }
+
+    try {
+        platform::WriteSettings(entries);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tolvik: настройки не сохранены: %s\n", error.what());
+    }
+}
+
+void ChooseStartDictionary(const std::vector<std::string>& arguments) {
+    std::string path;
+    if (!arguments.empty())
+        path = platform::ExpandFileName(arguments.front());
+    else if (!DictionaryPath.empty() && platform::FileExists(DictionaryPath))
+        path = DictionaryPath;
+    if (path.empty()) return;
+    Form1->StartDictionary = path;
+    Form1->StartTimer.SetEnabled(true);
+}

@@ -1,0 +1,368 @@
+// State between runs on the headless front end: what a run leaves in the settings file, what the
+// next start makes of it, good or bad, and the dictionary opened at start.
+#include "fixture.h"
+
+#include "platform/settings.h"
+#include "shell/program.h"
+#include "shell/saved_state.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+
+// A rename that fails on demand, standing for a save cut off before the new file took the old one's
+// place.
+namespace {
+bool failRename = false;
+}
+extern "C" int rename(const char* from, const char* to) {
+    if (failRename) {
+        errno = EIO;
+        return -1;
+    }
+    return renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+#endif
+
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Everything the settings file can change, as text, so that a table can name what it expects.
+Snapshot Take() {
+    const TForm1& f = *Form1;
+    const TFont& font = f.FontDialog1.Font;
+    return {
+        {"SpinEdit1", f.SpinEdit1.Caption()},
+        {"SpinEdit2", f.SpinEdit2.Caption()},
+        {"SpinEdit3", f.SpinEdit3.Caption()},
+        {"SpinEdit4", f.SpinEdit4.Caption()},
+        {"SpinEdit5", f.SpinEdit5.Caption()},
+        {"SpinEdit6", f.SpinEdit6.Caption()},
+        {"SpinEdit7", f.SpinEdit7.Caption()},
+        {"CheckBox2", f.CheckBox2.Checked() ? "1" : "0"},
+        {"CheckBox3", f.CheckBox3.Checked() ? "1" : "0"},
+        {"Page", std::to_string(f.PageControl1.ActivePageIndex())},
+        {"FontName", font.Name},
+        {"FontHeight", std::to_string(font.Height)},
+        {"FontColor", std::to_string(font.Color)},
+        {"Place",
+         Form2->Placed() ? std::to_string(Form2->Left()) + "," + std::to_string(Form2->Top()) : "none"},
+        {"Gaps", std::to_string(RightGap) + "," + std::to_string(BottomGap)},
+        {"ScatterIndex", std::to_string(ScatterIndex)},
+        {"Count", f.Label15.Caption()},
+        {"Lines", std::to_string(WordList->Count())},
+    };
+}
+
+Snapshot With(Snapshot base, const Snapshot& changes) {
+    for (const auto& [name, value] : changes)
+        base[name] = value;
+    return base;
+}
+
+class SavedStateTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        firstStart = Take();
+        settings = (dir / "tolvik.ini").string();
+    }
+
+    // Ends this run as closing the main window does, then (after `meanwhile`) starts the next one
+    // as the program does, with the arguments given, and lets the start's load run.
+    void Restart(const std::vector<std::string>& arguments = {},
+                 const std::function<void()>& meanwhile = {}) {
+        if (!headless::LoopTerminated()) headless::CloseWindow(*Form1);
+        ShutDown();
+        if (meanwhile) meanwhile();
+        headless::SetSettingsPath(settings);
+        StartUp();
+        RestoreState();
+        ChooseStartDictionary(arguments);
+        RunMessageLoop();
+        headless::Advance(1);
+    }
+    // The first run of a test, on the settings file as it stands.
+    void Begin() {
+        headless::SetSettingsPath(settings);
+        RestoreState();
+        headless::Advance(1);
+    }
+    void WriteSettings(const std::string& text) const { std::ofstream(settings, std::ios::binary) << text; }
+    std::string SettingsText() const {
+        std::ifstream in(settings, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string Dictionary(int lines, const std::string& name = "dict.txt") {
+        std::string bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += "w" + std::to_string(i) + "=t" + std::to_string(i) + "\r\n";
+        return MakeFile(name, bytes);
+    }
+
+    Snapshot firstStart;
+    std::string settings;
+};
+
+TEST_F(SavedStateTest, FirstStartWithoutAFileHasTheStartingValues) {
+    Begin();
+    EXPECT_EQ(Take(), firstStart);
+    EXPECT_TRUE(BoxTexts().empty());
+    // An untouched run saves what the next start turns back into the same values.
+    Restart();
+    EXPECT_EQ(Take(), firstStart);
+    Restart();
+    EXPECT_EQ(Take(), firstStart);
+}
+
+TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
+    Begin();
+    const std::string dictionary = Dictionary(10);
+    Load(dictionary);
+    TForm1& f = *Form1;
+    headless::SetText(f.SpinEdit5, "700");
+    headless::SetText(f.SpinEdit6, "-5");
+    headless::SetText(f.SpinEdit7, "40");
+    headless::SetText(f.SpinEdit4, "2500");
+    headless::SetText(f.SpinEdit2, "3");
+    headless::Toggle(f.CheckBox2);
+    headless::Toggle(f.CheckBox3);
+    headless::OnNextFontDialog([](const TFont& font) {
+        TFont chosen = font;
+        chosen.Name = "Liberation Serif";
+        chosen.Height = 53;
+        chosen.Color = 0x123456;
+        return std::optional<TFont>(chosen);
+    });
+    headless::Click(f.Button5);
+    // Mode one from line 4 for three lines: 4, 5, 6.
+    headless::SetText(f.SpinEdit1, "4");
+    headless::Click(f.Button17);
+    headless::Click(f.Button10); // the floating word 50 pixels left of the centre
+    headless::Advance(2500);     // ticks at 1000, then every 700
+    headless::Click(f.Button2);
+    headless::SetText(f.SpinEdit3, "8"); // mode three never ran: its field is its next line
+    headless::SelectPage(f.PageControl1, 2);
+    const Snapshot left = Take();
+    ASSERT_EQ(f.Label1.Caption(), "6");
+
+    Restart();
+    // The gaps are counted from where the window stands, which a start had left unchanged.
+    EXPECT_EQ(Take(), With(left, {{"SpinEdit1", "7"}, {"Gaps", "583,420"}}));
+    EXPECT_EQ(f.OpenDialog1.FileName, dictionary);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(SavedStateTest, EachModeGoesOnAfterItsLastLineAndWrapsAtTheEnd) {
+    struct Case {
+        const char* mode;
+        int start; // in the mode's start field; mode two always begins after line 0
+        int ticks;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"one", 0, 2, "2"},   {"one", 3, 2, "0"},                       // 3, 4 and the end of five lines
+        {"one", 4, 1, "0"},                                             // the last line alone
+        {"one", 9, 1, "1"},                                             // beyond the end: line 0 is shown
+        {"three", 2, 3, "0"}, {"three", 0, 1, "1"}, {"two", 0, 2, "3"}, // lines 1, 2
+        {"two", 0, 4, "0"},                                             // 1, 2, 3, 4: the last one
+        {"two", 0, 5, "1"},                                             // and round to 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode + " from " + std::to_string(c.start) + ", " +
+                     std::to_string(c.ticks) + " ticks");
+        Restart({}, [&] { std::filesystem::remove(settings); });
+        Load(Dictionary(5));
+        TForm1& f = *Form1;
+        const std::string mode = c.mode;
+        if (mode == "one") {
+            headless::SetText(f.SpinEdit1, std::to_string(c.start));
+            headless::Click(f.Button17);
+            headless::Advance(1000 * static_cast<std::uint32_t>(c.ticks));
+        } else if (mode == "three") {
+            headless::SetText(f.SpinEdit3, std::to_string(c.start));
+            headless::Click(f.Button4);
+            headless::Advance(2000 * static_cast<std::uint32_t>(c.ticks));
+        } else {
+            headless::Click(f.Button3);
+            headless::Advance(200 * static_cast<std::uint32_t>(c.ticks) - 150); // the first at 50
+        }
+        Restart();
+        if (mode == "one") {
+            EXPECT_EQ(Form1->SpinEdit1.Caption(), c.next);
+        } else if (mode == "three") {
+            EXPECT_EQ(Form1->SpinEdit3.Caption(), c.next);
+        } else {
+            // The next tick shows the saved line.
+            Load(Dictionary(5));
+            headless::Click(Form1->Button3);
+            headless::Advance(200);
+            EXPECT_EQ(Form1->Label18.Caption(), c.next);
+        }
+    }
+}
+
+TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) {
+    const std::string good = "[ModeOne]\nPause=500\nNextLine=7\n[ModeThree]\nRepeats=4\n";
+    struct Case {
+        const char* kind;
+        std::string text;
+        Snapshot applied;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x89PNG\r\n\x1A\n\x00\x00", 16), {}},
+        {"huge", good + std::string(platform::kMaxSettingsBytes, 'x'), {}},
+        {"truncated",
+         good + "[ModeTwo]\nFontSi",
+         {{"SpinEdit5", "500"}, {"SpinEdit1", "7"}, {"SpinEdit2", "4"}}},
+        {"no sections, no equals signs", "Pause=100\nlorem ipsum\n=5\n", {}},
+        {"hand-mangled",
+         "[MainWindow]\nPage=7\n"
+         "[ModeOne]\nPause=abc\nNextLine=99999999999\n"
+         "[ModeTwo]\nPause=  -20  \nFontSize=$20\nEraseEarlier=yes\nNextLine=\n"
+         "[ModeThree]\nRepeats=3\nReadAloud=true\nNextLine=1.5\n"
+         "[FloatingWord]\nFontName=Liberation Sans\nFontHeight=big\nFontColor=red\nRightGap=100\n",
+         {{"SpinEdit6", "-20"},
+          {"SpinEdit7", "32"},
+          {"SpinEdit2", "3"},
+          {"CheckBox3", "1"},
+          {"FontName", "Liberation Sans"}}},
+        {"colour and place",
+         "[FloatingWord]\nFontColor=#00FF80\nRightGap=100\nBottomGap=-50\n[ModeTwo]\nNextLine=3\n",
+         {{"FontColor", std::to_string(0x80FF00)},
+          {"Place", "924,818"},
+          {"Gaps", "100,-50"},
+          {"ScatterIndex", "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Restart({}, [&] { WriteSettings(c.text); });
+        EXPECT_EQ(Take(), With(firstStart, c.applied));
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
+TEST_F(SavedStateTest, TheSavedDictionaryOpensThroughTheOrdinaryLoad) {
+    Begin();
+    const std::string kept = Dictionary(3, "kept.txt");
+    Load(kept);
+    Restart();
+    EXPECT_EQ(Take(), With(firstStart, {{"Count", "кооличество слов в словаре 3"}, {"Lines", "3"}}));
+    EXPECT_EQ(headless::HttpRequests().size(), 2u); // each run's first load checks for an update
+
+    // Rejected now: the usual message, and nothing loaded.
+    MakeFile("kept.txt", "a=b\r\nno sign\r\n");
+    Restart();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"в строке 1 нет знака ="});
+    EXPECT_EQ(Take(), firstStart);
+
+    // Gone: passed over without a word, and still remembered for when it comes back.
+    std::filesystem::remove(kept);
+    Restart();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"в строке 1 нет знака ="});
+    EXPECT_EQ(Take(), firstStart);
+    Dictionary(2, "kept.txt");
+    Restart();
+    EXPECT_EQ(WordList->Count(), 2);
+}
+
+TEST_F(SavedStateTest, AFileNamedOnTheCommandLineOpensInsteadOfTheSavedOne) {
+    Begin();
+    Load(Dictionary(3, "saved.txt"));
+    const std::string named = Dictionary(5, "named.txt");
+    Restart({named});
+    EXPECT_EQ(WordList->Count(), 5);
+    EXPECT_EQ(Form1->Label15.Caption(), "кооличество слов в словаре 5");
+    // It is now the one remembered.
+    Restart();
+    EXPECT_EQ(WordList->Count(), 5);
+
+    // A named file that cannot be opened says so, as a choice in the dialog does.
+    Restart({(dir / "none.txt").string()});
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find("none.txt"), std::string::npos);
+    EXPECT_EQ(WordList->Count(), 0);
+}
+
+TEST_F(SavedStateTest, DroppedFilesLoadTheFirstAsTheDialogDoes) {
+    Begin();
+    Form1->DropFiles({Dictionary(4, "first.txt"), Dictionary(2, "second.txt")});
+    EXPECT_EQ(Form1->Label15.Caption(), "кооличество слов в словаре 4");
+
+    // A folder gets the dialog's message and leaves the dictionary; so does a rejected file.
+    Form1->DropFiles({dir.string()});
+    Form1->DropFiles({MakeFile("bad.txt", "no sign\r\n")});
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    EXPECT_NE(BoxTexts()[0].find(dir.string()), std::string::npos);
+    EXPECT_EQ(BoxTexts()[1], "в строке 0 нет знака =");
+    EXPECT_EQ(WordList->Count(), 4);
+
+    // While mode one runs, it goes on over the new lines.
+    headless::Click(Form1->Button17);
+    headless::Advance(1000);
+    Form1->DropFiles({Dictionary(2, "second.txt")});
+    headless::Advance(2000);
+    EXPECT_EQ(Form2->Label1.Caption(), "w0=t0");
+}
+
+TEST_F(SavedStateTest, AFileThatCannotBeWrittenLosesOnlyThisRun) {
+    Begin();
+    headless::SetText(Form1->SpinEdit5, "300");
+    Restart();
+    const std::string before = SettingsText();
+    ASSERT_NE(before.find("Pause=300"), std::string::npos);
+
+    headless::SetText(Form1->SpinEdit5, "400");
+    const std::string saved = settings;
+    settings = (dir / "no such folder" / "tolvik.ini").string();
+    headless::SetSettingsPath(settings);
+    testing::internal::CaptureStderr();
+    headless::CloseWindow(*Form1);
+    ShutDown();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no such folder"), std::string::npos) << said;
+    EXPECT_TRUE(BoxTexts().empty());
+
+    settings = saved;
+    StartUp();
+    headless::SetSettingsPath(settings);
+    RestoreState();
+    EXPECT_EQ(Form1->SpinEdit5.Caption(), "300");
+}
+
+#ifndef _WIN32
+TEST_F(SavedStateTest, ASaveCutOffBeforeTheRenameLeavesTheOldFileWhole) {
+    Begin();
+    headless::SetText(Form1->SpinEdit5, "300");
+    Restart();
+    const std::string before = SettingsText();
+
+    headless::SetText(Form1->SpinEdit5, "400");
+    failRename = true;
+    testing::internal::CaptureStderr();
+    headless::CloseWindow(*Form1);
+    ShutDown();
+    testing::internal::GetCapturedStderr();
+    failRename = false;
+    EXPECT_EQ(SettingsText(), before);
+    // Nor is the new file left lying beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    StartUp();
+    headless::SetSettingsPath(settings);
+    RestoreState();
+    EXPECT_EQ(Form1->SpinEdit5.Caption(), "300");
+}
+#endif
+
+} // namespace
