@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QScreen>
 #include <QTextLayout>
 
 #include <vector>
@@ -79,9 +80,18 @@ LineMetrics WindowsLineMetrics(const QFont& font) {
 
 FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) {}
 
+// The part of the window that lies on the desktop. A window larger than the screens is shaped
+// there only, so that the picture and the shape cost what the screens hold, whatever its size.
+QRect FormWindow::PartOnDesktop() const {
+    const QScreen* shown = screen();
+    if (!shown) return rect();
+    return QRect(pos(), size()).intersected(shown->virtualGeometry()).translated(-pos());
+}
+
 void FormWindow::UpdateShape() {
     if (!form_.TransparentColor) return;
-    const QImage pixels = grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect part = PartOnDesktop();
+    const QImage pixels = (part.isEmpty() ? QImage() : grab(part).toImage()).convertToFormat(QImage::Format_RGB32);
     const QRgb key = ToQColor(form_.TransparentColorValue).rgb() & RGB_MASK;
     // The shape is the runs of each row that are not the key colour.
     std::vector<QRect> runs;
@@ -95,7 +105,7 @@ void FormWindow::UpdateShape() {
             const int start = x;
             while (x < pixels.width() && (row[x] & RGB_MASK) != key)
                 ++x;
-            runs.emplace_back(start, y, x - start, 1);
+            runs.emplace_back(part.left() + start, part.top() + y, x - start, 1);
         }
     }
     QRegion region;

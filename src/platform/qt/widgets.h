@@ -46,6 +46,7 @@ class FormWindow : public QWidget {
     void UpdateShape();
 
   protected:
+    QRect PartOnDesktop() const;
     void closeEvent(QCloseEvent* event) override;
     // The user's minimising, maximising and restoring reach the portable state.
     void changeEvent(QEvent* event) override;
