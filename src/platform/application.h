@@ -38,6 +38,10 @@ class TApplication {
     void Dispatch(const std::function<void()>& handler) noexcept;
     void ShowException(const std::exception& error) noexcept;
 
+    // Runs when the window system is gone and the process must end at once, its windows left as they
+    // are: what it does may touch no window and no front-end object.
+    std::function<void()> OnWindowSystemLost;
+
   private:
     void Adopt(std::unique_ptr<TForm> form);
     std::vector<std::unique_ptr<TForm>> forms_;
