@@ -38,9 +38,9 @@ class TApplication {
     void Dispatch(const std::function<void()>& handler) noexcept;
     void ShowException(const std::exception& error) noexcept;
 
-    // Runs when the window system is gone and the process must end at once, its windows left as they
-    // are: what it does may touch no window and no front-end object.
-    std::function<void()> OnWindowSystemLost;
+    // Runs when the process is about to end without its orderly end (the window system lost, the
+    // desktop session over): what it does may touch no window and no front-end object.
+    std::function<void()> OnEndingNow;
 
   private:
     void Adopt(std::unique_ptr<TForm> form);

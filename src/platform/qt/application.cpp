@@ -292,7 +292,7 @@ class CloseWhileBlocked : public QAbstractNativeEventFilter {
 // are destroyed, after the program has kept what it can.
 void EndWithoutWindows() {
     if (!Application.MainForm()) return; // the orderly end has destroyed them already
-    if (Application.OnWindowSystemLost) Application.OnWindowSystemLost();
+    if (Application.OnEndingNow) Application.OnEndingNow();
     _exit(EXIT_FAILURE);
 }
 

@@ -19,8 +19,8 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from user_session_test import COUNT_TEXT, Session, check, click, find, press, type_text, wait_for, walk  # noqa: E402
-from mode_two_session_test import board, line_number, showing  # noqa: E402
+from user_session_test import COUNT_TEXT, Session, check, click, find, press, type_text, wait_for, walk, xdotool  # noqa: E402
+from mode_two_session_test import board, line_number, minimised, showing  # noqa: E402
 
 END_SECONDS = 5  # a close or a signal ends the program within this
 FONT_SIZES = ["-2147483648", "-1", "0", "100000", "2147483647"]
@@ -62,18 +62,23 @@ def set_field(s, label, text):
     click(field)
     wait_for(f"the field {label!r} to take the keyboard", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
     press("ctrl+a")
-    type_text(text)
+    xdotool("type", "--delay", "5", "--", text)  # "--": a leading minus is text, not an option
     wait_for(f"{text} typed into {label!r}", lambda: field.queryText().getText(0, -1) == text)
 
 
 def counter_goes_on(s, what, timeout=30):
     """The number beside "слово номер" on the page in front changes twice more."""
-    seen = [wait_for(f"{what}: the counter", lambda: line_number(s)).name]
+    # Found once: a walk reads every label, the long line among them, over the accessibility bus.
+    number = wait_for(f"{what}: the counter", lambda: line_number(s))
+    seen = [number.name]
     deadline = time.monotonic() + timeout
     while len(seen) < 3 and time.monotonic() < deadline:
-        number = line_number(s)
-        if number is not None and number.name != seen[-1]:
-            seen.append(number.name)
+        try:
+            name = number.name
+        except Exception:  # the label is being changed while it is read
+            name = seen[-1]
+        if name != seen[-1]:
+            seen.append(name)
         time.sleep(0.1)
     check(len(seen) >= 3, f"{what}: the counter goes on ({' → '.join(seen)})")
 
@@ -100,10 +105,12 @@ def stop_mode(s, mode):
     if mode == 1:
         click(button(s, "стоп"))
     elif mode == 2:
-        shown = board(s)
-        if shown is not None:
-            subprocess.run(["wmctrl", "-c", shown.name or "", "-F"], check=False)
+        shown = wait_for("the board", lambda: board(s))
+        wait_for("the board to have the keyboard", lambda: shown.getState().contains(pyatspi.STATE_ACTIVE))
+        press("alt+F4")
         wait_for("the board to close", lambda: board(s) is None)
+        wait_for("the main window to come back", lambda: not minimised(s.xid))
+        wait_for("the main window to take the keyboard", lambda: s.main.getState().contains(pyatspi.STATE_ACTIVE))
     else:
         click(button(s, "СТОП"))
 
@@ -149,7 +156,6 @@ def font_sizes(exe, shots, words):
             counter_goes_on(s, f"mode two at font size {size}")
             stop_mode(s, 2)
             alive(s, f"mode two at font size {size}")
-            wait_for("the main window back", lambda: s.main.getState().contains(pyatspi.STATE_SHOWING))
             to_page(s, 1, "check box", "стирать предыдущие слова")
         print(f"figure: mode two at the font sizes {', '.join(FONT_SIZES)}: "
               f"largest RSS {peak_rss_mb(s.process):.1f} MB")
