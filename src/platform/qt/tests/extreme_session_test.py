@@ -68,19 +68,23 @@ def set_field(s, label, text):
 
 def counter_goes_on(s, what, timeout=30):
     """The number beside "слово номер" on the page in front changes twice more."""
-    # Found once: a walk reads every label, the long line among them, over the accessibility bus.
-    number = wait_for(f"{what}: the counter", lambda: line_number(s))
-    seen = [number.name]
+    # Looked up afresh each time: a label's name, once read, is not updated in this process.
+    seen = [wait_for(f"{what}: the counter", lambda: line_number(s)).name]
     deadline = time.monotonic() + timeout
     while len(seen) < 3 and time.monotonic() < deadline:
         try:
-            name = number.name
+            name = line_number(s).name
         except Exception:  # the label is being changed while it is read
             name = seen[-1]
         if name != seen[-1]:
             seen.append(name)
         time.sleep(0.1)
     check(len(seen) >= 3, f"{what}: the counter goes on ({' → '.join(seen)})")
+
+
+def press_button(s, name):
+    # Through its action rather than the pointer, which a window of the program may cover.
+    wait_for(f"the button {name!r}", lambda: button(s, name)).queryAction().doAction(0)
 
 
 def alive(s, what):
@@ -90,20 +94,22 @@ def alive(s, what):
 def start_mode(s, mode):
     if mode == 1:
         to_page(s, 0, "push button", "старт")
-        click(button(s, "старт"))
+        press_button(s, "старт")
     elif mode == 2:
         to_page(s, 1, "check box", "стирать предыдущие слова")
+        # A click: the window manager gives the board the keyboard only after the user's own input.
+        wait_for("the main window to have the keyboard", lambda: s.main.getState().contains(pyatspi.STATE_ACTIVE))
         click(button(s, "старт"))
         shown = wait_for("the board", lambda: board(s))
         wait_for("the board to take the keyboard", lambda: shown.getState().contains(pyatspi.STATE_ACTIVE))
     else:
         to_page(s, 2, "push button", "СТАРТ")
-        click(button(s, "СТАРТ"))
+        press_button(s, "СТАРТ")
 
 
 def stop_mode(s, mode):
     if mode == 1:
-        click(button(s, "стоп"))
+        press_button(s, "стоп")
     elif mode == 2:
         shown = wait_for("the board", lambda: board(s))
         wait_for("the board to have the keyboard", lambda: shown.getState().contains(pyatspi.STATE_ACTIVE))
@@ -112,7 +118,7 @@ def stop_mode(s, mode):
         wait_for("the main window to come back", lambda: not minimised(s.xid))
         wait_for("the main window to take the keyboard", lambda: s.main.getState().contains(pyatspi.STATE_ACTIVE))
     else:
-        click(button(s, "СТОП"))
+        press_button(s, "СТОП")
 
 
 def extreme_lines(exe, shots, files):
