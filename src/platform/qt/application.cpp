@@ -287,13 +287,22 @@ class CloseWhileBlocked : public QAbstractNativeEventFilter {
 };
 
 // Qt ends the process with exit() from inside the message loop when the connection to the X server
-// is lost. Its per-thread data is gone before the functions registered with atexit run, so the
-// windows can no longer be destroyed; the process ends here, before the static objects that hold them
-// are destroyed, after the program has kept what it can.
+// is lost. The windows cannot be destroyed after that (Qt's per-thread data is gone before the
+// functions registered with atexit run), so the process ends before the static objects that hold
+// them are destroyed, after the program has kept what it can.
 void EndWithoutWindows() {
     if (!Application.MainForm()) return; // the orderly end has destroyed them already
     if (Application.OnEndingNow) Application.OnEndingNow();
     _exit(EXIT_FAILURE);
+}
+
+// Qt says so just before its exit(): the program keeps what it can while Qt is still whole. Should
+// the words ever change, the end above still comes, only later.
+QtMessageHandler qtMessages = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (qtMessages) qtMessages(type, context, text);
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) EndWithoutWindows();
 }
 
 void WatchTheEnds(QObject& owner) {
@@ -304,6 +313,7 @@ void WatchTheEnds(QObject& owner) {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &owner,
                      [](QSessionManager&) { CloseMainWindow(); });
     std::atexit(EndWithoutWindows);
+    qtMessages = qInstallMessageHandler(OnQtMessage);
 }
 
 } // namespace

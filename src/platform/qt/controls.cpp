@@ -271,7 +271,10 @@ void ChangeLook(TControl& control, Change what) {
         ApplyWindowState(static_cast<TForm&>(control));
         break;
     case Change::ClientSize: {
-        Widget(control)->resize(RealWindowSize(static_cast<TForm&>(control)));
+        auto& form = static_cast<TForm&>(control);
+        Widget(form)->resize(RealWindowSize(form));
+        // Some window managers move a window that grows past the screen; the program placed it.
+        if (form.Placed()) Widget(form)->move(RealWindowPlace(form));
         break;
     }
     }

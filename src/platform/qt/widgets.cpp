@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QScreen>
@@ -117,6 +118,11 @@ void FormWindow::UpdateShape() {
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     form_.Close();
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (event->oldPos() != pos()) UpdateShape();
 }
 
 void FormWindow::changeEvent(QEvent* event) {

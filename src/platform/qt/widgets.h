@@ -50,6 +50,8 @@ class FormWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // The user's minimising, maximising and restoring reach the portable state.
     void changeEvent(QEvent* event) override;
+    // Where the window manager moved the window, another part of it may lie on the screen.
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     TForm& form_;
