@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
 #include <QScreen>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::qt {
@@ -161,12 +163,15 @@ void LabelWidget::SetCaption(const std::string& caption) {
     setText(text);
 }
 
-void LabelWidget::paintEvent(QPaintEvent*) {
-    QTextLayout layout(text(), font());
-    if (underline_ >= 0 && underline_ < text().size()) {
+void LabelWidget::paintEvent(QPaintEvent* event) {
+    // Only what can reach the painted part is laid out: every character but the zero-width ones
+    // takes a pixel at least, so a line of a million characters costs what the window shows.
+    const qsizetype reach = std::min<qsizetype>(text().size(), qsizetype{event->rect().right()} + 2);
+    QTextLayout layout(text().left(reach), font());
+    if (underline_ >= 0 && underline_ < reach) {
         QTextLayout::FormatRange range;
         range.start = underline_;
-        range.length = text().at(underline_).isHighSurrogate() ? 2 : 1;
+        range.length = text().at(underline_).isHighSurrogate() && underline_ + 1 < reach ? 2 : 1;
         range.format.setFontUnderline(true);
         layout.setFormats({range});
     }

@@ -59,7 +59,10 @@ def to_page(s, index, control_role, control_name):
 
 def set_field(s, label, text):
     field = [n for n in walk(s.main) if n.getRoleName() == "spin button" and n.name == label and showing(n)][0]
-    click(field)
+    wait_for("the main window to have the keyboard", lambda: s.main.getState().contains(pyatspi.STATE_ACTIVE))
+    # Focused through assistive tools: a window just back from being minimised may not yet tell
+    # them where it is, and a click would land beside the field.
+    field.queryComponent().grabFocus()
     wait_for(f"the field {label!r} to take the keyboard", lambda: field.getState().contains(pyatspi.STATE_FOCUSED))
     press("ctrl+a")
     xdotool("type", "--delay", "5", "--", text)  # "--": a leading minus is text, not an option
@@ -121,6 +124,28 @@ def stop_mode(s, mode):
         press_button(s, "СТОП")
 
 
+def red_pixels(picture):
+    histogram = subprocess.run(["convert", picture, "-format", "%c", "histogram:info:-"],
+                               check=True, capture_output=True, text=True).stdout
+    return sum(int(row.split(":")[0]) for row in histogram.splitlines() if "#FF0000" in row.upper())
+
+
+def check_clipped_word(s, shots):
+    """While the long line is up, its part on the screen shows: the word's red letters."""
+    os.makedirs(shots, exist_ok=True)
+    picture = os.path.join(shots, "clipped-word.png")
+    red = 0
+    for _ in range(10):  # the short line may come between the look and the picture
+        wait_for("the long line", lambda: line_number(s).name == "0")
+        time.sleep(0.1)
+        subprocess.run(["import", "-window", "root", picture], check=True)
+        red = red_pixels(picture)
+        if red > 200:
+            break
+    print("screenshot:", picture)
+    check(red > 200, f"the clipped word shows on the screen ({red} red pixels)")
+
+
 def extreme_lines(exe, shots, files):
     for length in (1, 20000, 200000, 1000000):
         path = os.path.join(files, f"line-{length}.txt")
@@ -136,11 +161,7 @@ def extreme_lines(exe, shots, files):
                 start_mode(s, mode)
                 counter_goes_on(s, what)
                 if mode == 1 and length == 200000:
-                    time.sleep(0.5)
-                    os.makedirs(shots, exist_ok=True)
-                    picture = os.path.join(shots, "clipped-word.png")
-                    subprocess.run(["import", "-window", "root", picture], check=True)
-                    print("screenshot:", picture)
+                    check_clipped_word(s, shots)
                 stop_mode(s, mode)
                 alive(s, what)
             print(f"figure: a line of {length} characters: largest RSS {peak_rss_mb(s.process):.1f} MB")
