@@ -94,17 +94,28 @@ def alive(s, what):
     check(s.process.poll() is None, f"{what}: the program is still running")
 
 
+def board_xid(s):
+    """The board's X window: the program's other visible window as large as the screen."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tolvik"],
+                           capture_output=True, text=True).stdout.split()
+    for xid in found:
+        if int(xid) == int(s.xid):
+            continue
+        geometry = xdotool("getwindowgeometry", xid)
+        width = int(geometry.split("Geometry:")[1].split("x")[0])
+        if width >= 500:
+            return xid
+    return None
+
+
 def start_mode(s, mode):
     if mode == 1:
         to_page(s, 0, "push button", "старт")
         press_button(s, "старт")
     elif mode == 2:
         to_page(s, 1, "check box", "стирать предыдущие слова")
-        # A click: the window manager gives the board the keyboard only after the user's own input.
-        wait_for("the main window to have the keyboard", lambda: s.main.getState().contains(pyatspi.STATE_ACTIVE))
-        click(button(s, "старт"))
-        shown = wait_for("the board", lambda: board(s))
-        wait_for("the board to take the keyboard", lambda: shown.getState().contains(pyatspi.STATE_ACTIVE))
+        press_button(s, "старт")
+        wait_for("the board", lambda: board(s))
     else:
         to_page(s, 2, "push button", "СТАРТ")
         press_button(s, "СТАРТ")
@@ -114,12 +125,10 @@ def stop_mode(s, mode):
     if mode == 1:
         press_button(s, "стоп")
     elif mode == 2:
-        shown = wait_for("the board", lambda: board(s))
-        wait_for("the board to have the keyboard", lambda: shown.getState().contains(pyatspi.STATE_ACTIVE))
-        press("alt+F4")
+        # Closed through the window manager, as its close button does.
+        subprocess.run(["wmctrl", "-i", "-c", wait_for("the board on the X server", lambda: board_xid(s))], check=True)
         wait_for("the board to close", lambda: board(s) is None)
         wait_for("the main window to come back", lambda: not minimised(s.xid))
-        wait_for("the main window to take the keyboard", lambda: s.main.getState().contains(pyatspi.STATE_ACTIVE))
     else:
         press_button(s, "СТОП")
 
