@@ -19,7 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from user_session_test import COUNT_TEXT, Session, check, click, find, press, type_text, wait_for, walk, xdotool  # noqa: E402
+from user_session_test import COUNT_TEXT, Session, check, click, find, find_screen_size, press, type_text, wait_for, walk, xdotool  # noqa: E402
 from mode_two_session_test import board, line_number, minimised, showing  # noqa: E402
 
 END_SECONDS = 5  # a close or a signal ends the program within this
@@ -133,26 +133,28 @@ def stop_mode(s, mode):
         press_button(s, "СТОП")
 
 
-def red_pixels(picture):
-    histogram = subprocess.run(["convert", picture, "-format", "%c", "histogram:info:-"],
+def red_pixels(picture, crop):
+    histogram = subprocess.run(["convert", picture, "-crop", crop, "+repage", "-format", "%c", "histogram:info:-"],
                                check=True, capture_output=True, text=True).stdout
     return sum(int(row.split(":")[0]) for row in histogram.splitlines() if "#FF0000" in row.upper())
 
 
 def check_clipped_word(s, shots):
-    """While the long line is up, its part on the screen shows: the word's red letters."""
+    """While the long line is up, its letters run on to the screen's right edge, where no short line
+    reaches."""
     os.makedirs(shots, exist_ok=True)
     picture = os.path.join(shots, "clipped-word.png")
+    width, height = find_screen_size()
+    right_half = f"{width // 2}x{height}+{width // 2}+0"
     red = 0
-    for _ in range(10):  # the short line may come between the look and the picture
+    for _ in range(20):  # the short line may come between the look and the picture
         wait_for("the long line", lambda: line_number(s).name == "0")
-        time.sleep(0.1)
         subprocess.run(["import", "-window", "root", picture], check=True)
-        red = red_pixels(picture)
+        red = red_pixels(picture, right_half)
         if red > 200:
             break
     print("screenshot:", picture)
-    check(red > 200, f"the clipped word shows on the screen ({red} red pixels)")
+    check(red > 200, f"the clipped word shows across the screen ({red} red pixels in its right half)")
 
 
 def extreme_lines(exe, shots, files):
