@@ -25,6 +25,8 @@ GROUPS_[package]="dpkg-dev desktop-file-utils icoutils"
 # Mode three's voice on Linux: eSpeak NG and its voice data, played through ALSA, whose file plugin
 # stands in for a sound card in the tests.
 GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"
+# The window manager's close request, read by the Linux front end itself.
+GROUPS_[qt]+=" libxcb1-dev"
 # The Linux front end's update probe.
 GROUPS_[qt]+=" libcurl4-openssl-dev"
 

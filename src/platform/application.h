@@ -38,6 +38,10 @@ class TApplication {
     void Dispatch(const std::function<void()>& handler) noexcept;
     void ShowException(const std::exception& error) noexcept;
 
+    // Runs when the process is about to end without its orderly end (the window system lost, the
+    // desktop session over): what it does may touch no window and no front-end object.
+    std::function<void()> OnEndingNow;
+
   private:
     void Adopt(std::unique_ptr<TForm> form);
     std::vector<std::unique_ptr<TForm>> forms_;

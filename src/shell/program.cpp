@@ -41,6 +41,8 @@ void ShutDown() {
 int TolvikMain(int argc, char** argv) {
     StartUp();
     RestoreState();
+    // An end that skips the orderly one (the window system lost, the session over) still keeps the state.
+    Application.OnEndingNow = SaveState;
     ChooseStartDictionary(platform::CommandLineArguments(argc, argv));
     RunMessageLoop();
     ShutDown();

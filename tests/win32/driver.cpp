@@ -1,6 +1,8 @@
 // Drives the real tolvik.exe from outside, as a user would: finds its main window, reads the layout,
 // loads dictionaries through the system's open-file dialog and reads the boxes that follow.
 // Usage: driver [--close]   (--close only closes a running Tolvik, for the screenshot step)
+//        driver --ends       (a close while each mode runs and while a box is open, the session's end)
+//        driver --extremes   (lines of up to a million characters in each mode, mode two's extreme sizes)
 //        driver --soak DICTIONARY MINUTES on|off   (all three modes at a 1 ms pause, figures every minute)
 #include <windows.h>
 
@@ -921,7 +923,6 @@ int Drive() {
     DeleteFileW(bad.c_str());
     DeleteFileW(unicode.c_str());
     RemoveDirectoryW(folder.c_str());
-    ForgetSavedState();
     std::printf("%d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;
 }
@@ -1047,12 +1048,220 @@ int Soak(const std::wstring& dictionary, int minutes, bool speech) {
     return failures == 0 ? 0 : 1;
 }
 
-// ---- State between runs
+// ---- Extreme lines and sizes, and every way the program is ended
 
 struct Run {
     PROCESS_INFORMATION process{};
     HWND main = nullptr;
 };
+
+bool StartProgram(Run& run) {
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &run.process)) {
+        Check(false, "tolvik.exe starts");
+        return false;
+    }
+    Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
+          "the main window appears");
+    return run.main != nullptr;
+}
+
+void LoadDictionary(Run& run, const std::wstring& path, int lines) {
+    HWND count = ChildWithText(run.main, L"количество слов в словаре 0");
+    PostMessageW(ChildWithText(run.main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    ChooseInDialog(run.process.dwProcessId, path);
+    const std::wstring counted = L"кооличество слов в словаре " + std::to_wstring(lines);
+    Check(WaitFor([&] { return TextOf(count) == counted; }), "the dictionary is counted: \"" + Utf8(TextOf(count)) + "\"");
+}
+
+void StartMode(Run& run, int mode) {
+    ShowPage(run.main, mode - 1);
+    Press(run.main, mode == 3 ? L"СТАРТ" : L"старт");
+    if (mode == 2)
+        Check(WaitFor([&] { return FindBoard(run.process.dwProcessId, run.main) != nullptr; }), "the board comes up");
+}
+
+void StopMode(Run& run, int mode) {
+    if (mode == 2) {
+        const HWND board = FindBoard(run.process.dwProcessId, run.main);
+        if (board) PostMessageW(board, WM_CLOSE, 0, 0);
+        Check(board && WaitFor([&] { return !IsWindowVisible(board); }), "closing the board hides it");
+        Check(WaitFor([&] { return !IsIconic(run.main); }), "the main window comes back");
+        return;
+    }
+    Press(run.main, mode == 3 ? L"СТОП" : L"стоп");
+}
+
+// The number beside "слово номер" on the page in front changes twice more within half a minute.
+void CounterGoesOn(Run& run, const std::string& what) {
+    HWND number = nullptr;
+    WaitFor([&] { return (number = LineNumberLabel(run.main)) != nullptr; });
+    std::vector<std::wstring> seen{TextOf(number)};
+    for (int i = 0; i < 3000 && seen.size() < 3; ++i) {
+        if (const std::wstring now = TextOf(number); now != seen.back()) seen.push_back(now);
+        Sleep(10);
+    }
+    std::string shown;
+    for (const auto& value : seen)
+        shown += (shown.empty() ? "" : " -> ") + Utf8(value);
+    Check(seen.size() >= 3, what + ": the counter goes on (" + shown + ")");
+    DWORD code = 0;
+    Check(GetExitCodeProcess(run.process.hProcess, &code) && code == STILL_ACTIVE, what + ": the program runs on");
+}
+
+void PrintPeakMemory(const Run& run, const std::string& what) {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(run.process.hProcess, &memory, sizeof memory))
+        std::printf("figure: %s: largest working set %.1f MB\n", what.c_str(), memory.PeakWorkingSetSize / 1048576.0);
+    std::fflush(stdout);
+}
+
+// The process ends, with code 0, within `ms` of what was done to it.
+void EndsWithZero(Run& run, DWORD ms, const std::string& what) {
+    const bool ended = WaitForSingleObject(run.process.hProcess, ms) == WAIT_OBJECT_0;
+    DWORD code = 1;
+    if (ended) GetExitCodeProcess(run.process.hProcess, &code);
+    Check(ended && code == 0, what + ": the program ends with code 0 within " + std::to_string(ms / 1000) +
+                                  " s (" + (ended ? "code " + std::to_string(code) : std::string("still running")) + ")");
+    if (!ended) TerminateProcess(run.process.hProcess, 1);
+    WaitForSingleObject(run.process.hProcess, 5000);
+    CloseHandle(run.process.hThread);
+    CloseHandle(run.process.hProcess);
+}
+
+constexpr DWORD kEndMs = 5000;
+
+int Ends() {
+    ForgetSavedState(); // each start below is a first start, and none leaves state behind
+    const VoiceServer voice; // mode three's voice
+    const std::wstring folder = TempFolder();
+    const std::wstring words = folder + L"ends.txt", bad = folder + L"ends-bad.txt";
+    WriteFileBytes(words, Cp1251(L"кот = cat\r\nдом = house\r\nвода = water\r\n"));
+    WriteFileBytes(bad, "a=1\r\nb\r\n");
+    const char* modes[] = {"", "one", "two", "three"};
+    for (int mode = 1; mode <= 3; ++mode) {
+        Run run;
+        if (!StartProgram(run)) return 1;
+        LoadDictionary(run, words, 3);
+        StartMode(run, mode);
+        HWND number = nullptr;
+        Check(WaitFor([&] { return (number = LineNumberLabel(run.main)) && TextOf(number) != L"0"; }),
+              std::string("mode ") + modes[mode] + " shows a line");
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        EndsWithZero(run, kEndMs, std::string("the main window closed while mode ") + modes[mode] + " runs");
+    }
+
+    // The desktop session ends while mode one runs: the program agrees and ends on the way out.
+    {
+        Run run;
+        if (!StartProgram(run)) return 1;
+        LoadDictionary(run, words, 3);
+        StartMode(run, 1);
+        DWORD_PTR answer = 0;
+        const bool asked = SendMessageTimeoutW(run.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                                               kEndMs, &answer) != 0;
+        Check(asked && answer == TRUE, "the program lets the session end");
+        SendMessageTimeoutW(run.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kEndMs, &answer);
+        EndsWithZero(run, kEndMs, "the session ended while mode one runs");
+    }
+
+    // A close while a line is read aloud: taken once the reading and its pause are over.
+    {
+        Run run;
+        if (!StartProgram(run)) return 1;
+        LoadDictionary(run, words, 3);
+        ShowPage(run.main, 2);
+        HWND reading = nullptr;
+        Check(WaitFor([&] { return (reading = VisibleChildWithText(run.main, L"читать слова на английском")); }),
+              "the reading check box");
+        if (reading) SendMessageW(reading, BM_CLICK, 0, 0);
+        StartMode(run, 3);
+        Check(WaitFor([&] { return VisibleChildWithText(run.main, L"кот = cat") != nullptr; }),
+              "mode three shows the first line, which it reads");
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        EndsWithZero(run, kEndMs + 5000, "the main window closed while a line is read aloud");
+    }
+
+    // A close while a box is open.
+    {
+        Run run;
+        if (!StartProgram(run)) return 1;
+        PostMessageW(ChildWithText(run.main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+        ChooseInDialog(run.process.dwProcessId, bad);
+        Check(WaitFor([&] { return FindDialog(run.process.dwProcessId) != nullptr; }), "the box about the line opens");
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        EndsWithZero(run, kEndMs, "the main window closed while a box is open");
+    }
+    DeleteFileW(words.c_str());
+    DeleteFileW(bad.c_str());
+    ForgetSavedState();
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+// A dictionary line of exactly `length` characters.
+std::wstring LineOf(std::size_t length) {
+    return length == 1 ? L"=" : L"к=" + std::wstring(length - 2, L'a');
+}
+
+int Extremes() {
+    ForgetSavedState();
+    const VoiceServer voice; // mode three's voice
+    const std::wstring folder = TempFolder();
+    const char* modes[] = {"", "one", "two", "three"};
+    for (const std::size_t length : {1u, 20000u, 200000u, 1000000u}) {
+        const std::wstring path = folder + L"line-" + std::to_wstring(length) + L".txt";
+        WriteFileBytes(path, Cp1251(LineOf(length) + L"\r\nдом = house\r\n"));
+        const std::string line = "a line of " + std::to_string(length) + " characters";
+        Run run;
+        if (!StartProgram(run)) return 1;
+        LoadDictionary(run, path, 2);
+        ShowPage(run.main, 0);
+        SetField(run.main, L"1000", L"300");
+        for (int mode = 1; mode <= 3; ++mode) {
+            StartMode(run, mode);
+            CounterGoesOn(run, line + " in mode " + modes[mode]);
+            if (mode == 1 && length == 200000) {
+                CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
+                SaveScreen(ExeFolder() + L"screenshots\\clipped-word.bmp");
+            }
+            StopMode(run, mode);
+        }
+        PrintPeakMemory(run, line);
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        EndsWithZero(run, kEndMs, "the main window closed after " + line);
+        DeleteFileW(path.c_str());
+    }
+
+    const std::wstring words = folder + L"sizes.txt";
+    WriteFileBytes(words, Cp1251(L"кот = cat\r\nдом = house\r\nвода = water\r\n"));
+    Run run;
+    if (!StartProgram(run)) return 1;
+    LoadDictionary(run, words, 3);
+    std::wstring shown = L"25";
+    for (const wchar_t* size : {L"-2147483648", L"-1", L"0", L"100000", L"2147483647"}) {
+        ShowPage(run.main, 1);
+        SetField(run.main, shown, size);
+        shown = size;
+        const std::string what = "mode two at font size " + Utf8(size);
+        StartMode(run, 2);
+        CounterGoesOn(run, what);
+        StopMode(run, 2);
+    }
+    PrintPeakMemory(run, "mode two at the extreme font sizes");
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    EndsWithZero(run, kEndMs, "the main window closed after the font sizes");
+    DeleteFileW(words.c_str());
+    ForgetSavedState();
+    std::printf("%d failure(s)\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+// ---- State between runs
 
 // Starts tolvik.exe with the arguments and waits for its main window.
 Run StartTolvik(const std::wstring& arguments) {
@@ -1160,6 +1369,8 @@ int Close() {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--close") return Close();
     if (argc > 1 && std::string(argv[1]) == "--saved-state") return SavedState();
+    if (argc > 1 && std::string(argv[1]) == "--ends") return Ends();
+    if (argc > 1 && std::string(argv[1]) == "--extremes") return Extremes();
     if (argc == 5 && std::string(argv[1]) == "--soak") {
         const std::string path = argv[2];
         std::wstring wide(

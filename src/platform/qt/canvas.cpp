@@ -125,6 +125,31 @@ namespace platform::native {
 
 using namespace platform::qt;
 
+namespace {
+
+// The part of a line drawn from `origin`, in any direction, that can reach `picture`: every
+// character but the zero-width ones advances a pixel at least and none more than the font's widest,
+// so a line that cannot reach the picture is not drawn and characters past its farthest corner are
+// left off. The drawing of a long line then costs what the picture can show, where it can.
+QString PartThatCanShow(const QString& line, const QFontMetrics& metrics, QPoint origin, QRect picture) {
+    const auto distance = [origin](QPoint corner) { return std::hypot(double(corner.x()) - origin.x(), double(corner.y()) - origin.y()); };
+    double nearest = 0;
+    if (!picture.contains(origin)) {
+        const QPoint closest(std::clamp(origin.x(), picture.left(), picture.right()),
+                             std::clamp(origin.y(), picture.top(), picture.bottom()));
+        nearest = distance(closest);
+    }
+    const double glyph = std::max(metrics.maxWidth(), metrics.height()) + 2.0;
+    if (nearest > double(line.size()) * metrics.maxWidth() + 2 * glyph) return {};
+    const double farthest = std::max({distance(picture.topLeft()), distance(picture.topRight()),
+                                      distance(picture.bottomLeft()), distance(picture.bottomRight())});
+    const double reach = farthest + glyph + 2;
+    if (reach >= double(line.size())) return line;
+    return line.left(static_cast<qsizetype>(reach));
+}
+
+} // namespace
+
 void* OpenCanvas(TForm& form) {
     auto* window = static_cast<QWidget*>(form.Handle);
     if (!window) return nullptr;
@@ -165,8 +190,8 @@ void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
     const auto& c = *static_cast<Canvas*>(canvas);
     CanvasLayer& layer = *c.layer;
     if (!layer.Showing()) return;
-    const QString line = ToQString(text);
     const QFontMetrics metrics(c.font);
+    const QString line = PartThatCanShow(ToQString(text), metrics, QPoint(x, y), layer.Picture.rect());
     QPainter painter(&layer.Picture);
     painter.setRenderHint(QPainter::TextAntialiasing, c.font.styleStrategy() != QFont::NoAntialias);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -122,12 +122,27 @@ void ApplyActivePage(TPageControl& pages) {
         tabs->setCurrentWidget(Widget(*active));
 }
 
+// X11 holds a window's place in signed and its size in unsigned 16 bits; a larger request breaks
+// the connection to the server. The program keeps the sizes it works out; only the real window is
+// held within these, and what lies beyond is clipped.
+constexpr int kLargestWindowSide = 32767;
+
+QSize RealWindowSize(const TForm& form) {
+    return {std::clamp(form.ClientWidth(), 0, kLargestWindowSide),
+            std::clamp(form.ClientHeight(), 0, kLargestWindowSide)};
+}
+
+QPoint RealWindowPlace(const TForm& form) {
+    return {std::clamp(form.Left(), -kLargestWindowSide - 1, kLargestWindowSide),
+            std::clamp(form.Top(), -kLargestWindowSide - 1, kLargestWindowSide)};
+}
+
 // Tab sheets are placed by the tab control, and windows by their client size and, once the program
 // has placed them, their place.
 void ApplyBounds(TControl& control) {
     if (control.Kind == ControlKind::Form) {
         if (const auto& form = static_cast<TForm&>(control); form.Placed())
-            Widget(form)->move(form.Left(), form.Top());
+            Widget(form)->move(RealWindowPlace(form));
         return;
     }
     if (control.Kind == ControlKind::TabSheet) return;
@@ -146,7 +161,7 @@ QWidget* CreateForm(TForm& form) {
         window->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     window->setWindowFlags(flags);
-    window->resize(form.ClientWidth(), form.ClientHeight());
+    window->resize(RealWindowSize(form));
     return window;
 }
 
@@ -257,7 +272,9 @@ void ChangeLook(TControl& control, Change what) {
         break;
     case Change::ClientSize: {
         auto& form = static_cast<TForm&>(control);
-        Widget(form)->resize(form.ClientWidth(), form.ClientHeight());
+        Widget(form)->resize(RealWindowSize(form));
+        // Some window managers move a window that grows past the screen; the program placed it.
+        if (form.Placed()) Widget(form)->move(RealWindowPlace(form));
         break;
     }
     }

@@ -16,12 +16,16 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::qt {
@@ -87,9 +91,18 @@ FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) 
     setAcceptDrops(static_cast<bool>(form.OnDropFiles));
 }
 
+// The part of the window that lies on the desktop. A window larger than the screens is shaped
+// there only, so that the picture and the shape cost what the screens hold, whatever its size.
+QRect FormWindow::PartOnDesktop() const {
+    const QScreen* shown = screen();
+    if (!shown) return rect();
+    return QRect(pos(), size()).intersected(shown->virtualGeometry()).translated(-pos());
+}
+
 void FormWindow::UpdateShape() {
     if (!form_.TransparentColor) return;
-    const QImage pixels = grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect part = PartOnDesktop();
+    const QImage pixels = (part.isEmpty() ? QImage() : grab(part).toImage()).convertToFormat(QImage::Format_RGB32);
     const QRgb key = ToQColor(form_.TransparentColorValue).rgb() & RGB_MASK;
     // The shape is the runs of each row that are not the key colour.
     std::vector<QRect> runs;
@@ -103,7 +116,7 @@ void FormWindow::UpdateShape() {
             const int start = x;
             while (x < pixels.width() && (row[x] & RGB_MASK) != key)
                 ++x;
-            runs.emplace_back(start, y, x - start, 1);
+            runs.emplace_back(part.left() + start, part.top() + y, x - start, 1);
         }
     }
     QRegion region;
@@ -115,6 +128,11 @@ void FormWindow::UpdateShape() {
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     form_.Close();
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (event->oldPos() != pos()) UpdateShape();
 }
 
 void FormWindow::changeEvent(QEvent* event) {
@@ -177,12 +195,15 @@ void LabelWidget::SetCaption(const std::string& caption) {
     setText(text);
 }
 
-void LabelWidget::paintEvent(QPaintEvent*) {
-    QTextLayout layout(text(), font());
-    if (underline_ >= 0 && underline_ < text().size()) {
+void LabelWidget::paintEvent(QPaintEvent* event) {
+    // Only what can reach the painted part is laid out: every character but the zero-width ones
+    // takes a pixel at least, so a line of a million characters costs what the window shows.
+    const qsizetype reach = std::min<qsizetype>(text().size(), qsizetype{event->rect().right()} + 2);
+    QTextLayout layout(text().left(reach), font());
+    if (underline_ >= 0 && underline_ < reach) {
         QTextLayout::FormatRange range;
         range.start = underline_;
-        range.length = text().at(underline_).isHighSurrogate() ? 2 : 1;
+        range.length = text().at(underline_).isHighSurrogate() && underline_ + 1 < reach ? 2 : 1;
         range.format.setFontUnderline(true);
         layout.setFormats({range});
     }

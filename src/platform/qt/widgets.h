@@ -46,12 +46,15 @@ class FormWindow : public QWidget {
     void UpdateShape();
 
   protected:
+    QRect PartOnDesktop() const;
     void closeEvent(QCloseEvent* event) override;
     // The user's minimising, maximising and restoring reach the portable state.
     void changeEvent(QEvent* event) override;
     // Files dragged from a file manager, on a window that takes them.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Where the window manager moved the window, another part of it may lie on the screen.
+    void moveEvent(QMoveEvent* event) override;
 
   private:
     TForm& form_;

@@ -174,10 +174,18 @@ void PlaceSpinEdit(TControl& control) {
 }
 
 // Outer size of a form for its client size.
+// The system keeps a window's size within 32767 and its place within 16 signed bits, and cuts a larger
+// request to that; the program keeps its own values and asks for no more, so that no sum with a frame
+// overflows on the way.
+constexpr int kLargestWindowSide = 32767;
+
+int WindowSide(int side) { return std::clamp(side, 0, kLargestWindowSide); }
+int WindowPlace(int place) { return std::clamp(place, -kLargestWindowSide - 1, kLargestWindowSide); }
+
 SIZE FrameSize(const TForm& form, DWORD style, DWORD exStyle) {
-    RECT rect{0, 0, form.ClientWidth(), form.ClientHeight()};
+    RECT rect{0, 0, WindowSide(form.ClientWidth()), WindowSide(form.ClientHeight())};
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    return {WindowSide(rect.right - rect.left), WindowSide(rect.bottom - rect.top)};
 }
 
 bool InKeyedForm(TControl& control) {
@@ -215,8 +223,8 @@ void CreateWindowOf(TControl& control) {
     if (control.Kind == ControlKind::Form) {
         const auto& form = static_cast<TForm&>(control);
         const SIZE size = FrameSize(form, style, kind.exStyle);
-        x = form.Placed() ? form.Left() : CW_USEDEFAULT; // else the system places a new window
-        y = form.Placed() ? form.Top() : CW_USEDEFAULT;
+        x = form.Placed() ? WindowPlace(form.Left()) : CW_USEDEFAULT; // else the system places a new window
+        y = form.Placed() ? WindowPlace(form.Top()) : CW_USEDEFAULT;
         width = size.cx;
         height = size.cy;
         // A window of its own beside the main window, with its own task-bar entry.
@@ -380,6 +388,14 @@ LRESULT HandleContainer(TControl& self, HWND window, UINT message, WPARAM wParam
         if (self.Kind == ControlKind::Form)
             static_cast<TForm&>(self).DropFiles(DroppedFiles(reinterpret_cast<HDROP>(wParam)));
         return 0;
+    case WM_ENDSESSION:
+        // The process may be ended as soon as this returns: the close runs as the user's does, and
+        // what the program keeps is kept now; where the process lives on, the message loop then ends.
+        if (wParam && &self == Application.MainForm()) {
+            static_cast<TForm&>(self).Close();
+            if (Application.OnEndingNow) Application.OnEndingNow();
+        }
+        return 0;
     case WM_ACTIVATE:
         if (self.Kind == ControlKind::Form) return Activate(*NativeOf(self), window, wParam, lParam);
         break;
@@ -472,7 +488,7 @@ void ChangeBounds(TControl& control) {
     switch (control.Kind) {
     case ControlKind::Form:
         if (const auto& form = static_cast<TForm&>(control); form.Placed())
-            SetWindowPos(WindowOf(form), nullptr, form.Left(), form.Top(), 0, 0,
+            SetWindowPos(WindowOf(form), nullptr, WindowPlace(form.Left()), WindowPlace(form.Top()), 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     case ControlKind::TabSheet: // a page fills its tab control's page area

@@ -21,7 +21,9 @@
 
 #include "program_fixture.h"
 
+#include <climits>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -124,6 +126,62 @@ TEST_F(QtFloatingWord, FontDialogChoosesFaceSizeAndColourTogether) {
     EXPECT_EQ(W(Form2->Label1)->palette().color(QPalette::WindowText), QColor(Qt::blue))
         << "the colour at once";
     EXPECT_EQ(Form2->Label1.Font().Height, 37) << "the size waits for the next showing";
+}
+
+// A line far wider than any window: the program keeps the sizes it works out, the real window is
+// held to what X11 takes (16 bits a side) and shaped only where it meets the screen, and the ticks
+// go on.
+TEST_F(QtFloatingWord, AWordWiderThanTheWindowSystemTakesIsClipped) {
+    const std::string line = "кот=" + std::string(200000, 'a');
+    WordList->LoadFromBytes(line + "\r\nдом=house\r\n", AnsiToUtf8);
+    int ticks = 0;
+    const auto tick = Form1->Timer4.OnTimer;
+    Form1->Timer4.OnTimer = [&] {
+        ++ticks;
+        tick();
+    };
+    Form1->SpinEdit5.SetValue(300);
+    StartAndWaitForTheWord();
+    QWidget* word = W(*Form2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form2->Label1.Caption() == line; }, 3000));
+
+    // 200,004 characters at 28 points: 200004 * 28 + 40 and 64, the window 10/17 and 10/13 of those.
+    EXPECT_EQ(WordBoxWidth, 5600152);
+    EXPECT_EQ(WordBoxHeight, 64);
+    EXPECT_EQ(Form2->ClientWidth(), 3294207);
+    EXPECT_EQ(Form2->ClientHeight(), 49);
+    EXPECT_EQ(word->size(), QSize(32767, 49));
+    EXPECT_EQ(Form2->Left(), 0) << "centred, but never left of the desktop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return word->pos().x() == 0; }, 2000)) << word->pos().x();
+    const QRegion shape = word->mask();
+    EXPECT_FALSE(shape.isEmpty()) << "the part of the word on the screen shows";
+    EXPECT_LE(shape.boundingRect().right(), 1023) << "nothing is shaped beyond the screen";
+
+    // Both lines go on showing, the long one each second tick.
+    const int seen = ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= seen + 4; }, 10000)) << ticks - seen << " more ticks";
+}
+
+// The window's place is the program's value, wrap-around and all; the real window stays where X11
+// can hold it.
+TEST_F(QtFloatingWord, APlaceBeyondWhatTheWindowSystemTakesIsHeldAtItsEdge) {
+    StartAndWaitForTheWord();
+    QWidget* word = W(*Form2);
+    const struct {
+        int left, top;
+        QPoint real;
+    } cases[] = {
+        {INT_MIN, INT_MAX, {-32768, 32767}},
+        {100000, -100000, {32767, -32768}},
+        {200, 100, {200, 100}},
+    };
+    for (const auto& c : cases) {
+        Form2->SetLeft(c.left);
+        Form2->SetTop(c.top);
+        EXPECT_EQ(Form2->Left(), c.left);
+        EXPECT_EQ(Form2->Top(), c.top);
+        EXPECT_EQ(word->pos(), c.real) << c.left << "," << c.top;
+    }
 }
 
 } // namespace
