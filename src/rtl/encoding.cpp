@@ -112,98 +112,180 @@ std::uint64_t TwoByteUnits(std::uint64_t units) {
 
 } // namespace
 
-bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian) {
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data() + from);
-    const std::size_t units = (bytes.size() - from) / 2;
-    const unsigned hi = bigEndian ? 0 : 1;
-    auto unit = [&](std::size_t i) -> char32_t { return (char32_t{in[2 * i + hi]} << 8) | in[2 * i + (1 - hi)]; };
+namespace {
 
-    // First pass: check the text and size its UTF-8. In place is safe while every character's UTF-8
-    // ends no later than its UTF-16 did, counted from the start of the buffer: only characters of
-    // three bytes eat into the lead, which starts as the `from` bytes before the text.
-    std::size_t outSize = 0;
-    bool inPlace = true;
-    std::size_t end = 0;
-    while (end < units) {
-        if (end + 4 <= units) {
-            const std::uint64_t four = LoadUnits(in + 2 * end, bigEndian);
-            if (!(four & 0xF800F800F800F800ull) && !HasZeroUnit(four)) {
-                // One more byte for each unit past ASCII: their marks summed into the top lane.
-                outSize += 4 + static_cast<std::size_t>(((TwoByteUnits(four) >> 15) * kUnitLow) >> 48);
-                end += 4;
-                continue;
+// UTF-16 text being turned into UTF-8: checked, sized and converted a block at a time, so that each
+// block is converted while its checking pass has left it in the cache.
+class Utf16Text {
+  public:
+    Utf16Text(const unsigned char* in, std::size_t units, bool bigEndian)
+        : in_(in), units_(units), bigEndian_(bigEndian), hi_(bigEndian ? 0 : 1) {}
+
+    char32_t Unit(std::size_t i) const { return (char32_t{in_[2 * i + hi_]} << 8) | in_[2 * i + (1 - hi_)]; }
+
+    enum class Stop { Limit, Zero, Malformed };
+    struct Measured {
+        std::size_t end; // the units checked: to the limit, one past it for a surrogate pair across it
+        Stop stop;
+    };
+
+    // Checks units i.. up to `limit` or the first U+0000, adding their UTF-8 length to outSize.
+    // lead is how far the UTF-16 of the text starts into the buffer: while the UTF-8 so far never
+    // ends past the UTF-16 so far, the text converts in place; inPlace turns false when it would.
+    Measured Measure(std::size_t i, std::size_t limit, std::size_t lead, std::size_t& outSize, bool& inPlace) const {
+        while (i < limit) {
+            if (i + 4 <= limit) {
+                const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
+                if (!(four & 0xF800F800F800F800ull) && !HasZeroUnit(four)) {
+                    // One more byte for each unit past ASCII: their marks summed into the top lane.
+                    outSize += 4 + static_cast<std::size_t>(((TwoByteUnits(four) >> 15) * kUnitLow) >> 48);
+                    i += 4;
+                    continue;
+                }
+            }
+            const char32_t u = Unit(i);
+            if (u == 0) return {i, Stop::Zero};
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                if (i + 1 >= units_) return {i, Stop::Malformed};
+                const char32_t low = Unit(i + 1);
+                if (low < 0xDC00 || low > 0xDFFF) return {i, Stop::Malformed};
+                outSize += 4;
+                ++i;
+            } else if (u >= 0xDC00 && u <= 0xDFFF) {
+                return {i, Stop::Malformed};
+            } else {
+                outSize += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            }
+            ++i;
+            if (outSize > lead + 2 * i) inPlace = false;
+        }
+        return {i, Stop::Limit};
+    }
+
+    // Writes the UTF-8 of the checked units i..end to out + written; returns the new end of it. The
+    // two-byte store may write one byte past that end. In place, what it writes lands at most on
+    // the units already read.
+    std::size_t Convert(std::size_t i, std::size_t end, unsigned char* out, std::size_t written) const {
+        while (i < end) {
+            if (i + 4 <= end) {
+                const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
+                if (!(four & 0xFF80FF80FF80FF80ull)) {
+                    out[written] = static_cast<unsigned char>(four);
+                    out[written + 1] = static_cast<unsigned char>(four >> 16);
+                    out[written + 2] = static_cast<unsigned char>(four >> 32);
+                    out[written + 3] = static_cast<unsigned char>(four >> 48);
+                    written += 4;
+                    i += 4;
+                    continue;
+                }
+                // Latin and Cyrillic mixed: each unit as one or two bytes without a branch, both
+                // bytes stored each time.
+                if (!(four & 0xF800F800F800F800ull)) {
+                    for (int lane = 0; lane < 4; ++lane) {
+                        const auto u = static_cast<unsigned>(four >> (16 * lane)) & 0xFFFF;
+                        const unsigned two = u >= 0x80;
+                        out[written] = static_cast<unsigned char>(two ? 0xC0 | (u >> 6) : u);
+                        out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                        written += 1 + two;
+                    }
+                    i += 4;
+                    continue;
+                }
+            }
+            char32_t u = Unit(i++);
+            if (u < 0x80) {
+                out[written++] = static_cast<unsigned char>(u);
+            } else if (u < 0x800) {
+                out[written] = static_cast<unsigned char>(0xC0 | (u >> 6));
+                out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                written += 2;
+            } else {
+                if (u >= 0xD800 && u <= 0xDBFF) u = 0x10000 + ((u - 0xD800) << 10) + (Unit(i++) - 0xDC00);
+                written += EncodeUtf8(u, reinterpret_cast<char*>(out + written));
             }
         }
-        const char32_t u = unit(end);
-        if (u == 0) break;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (end + 1 >= units) return false;
-            const char32_t low = unit(end + 1);
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            outSize += 4;
-            ++end;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return false;
+        return written;
+    }
+
+  private:
+    const unsigned char* in_;
+    std::size_t units_;
+    bool bigEndian_;
+    unsigned hi_;
+};
+
+// Turns the UTF-8 that the units before `units` became back into those units, where they were:
+// backwards, so that each character's UTF-16, which never started before its UTF-8, overwrites
+// only what has been read.
+void RestoreUtf16(unsigned char* base, std::size_t from, std::size_t written, std::size_t units, bool bigEndian) {
+    std::size_t to = from + 2 * units;
+    auto put = [&](char32_t u) {
+        to -= 2;
+        base[to + (bigEndian ? 0 : 1)] = static_cast<unsigned char>(u >> 8);
+        base[to + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(u & 0xFF);
+    };
+    const std::string_view utf8(reinterpret_cast<const char*>(base), written);
+    while (written > 0) {
+        std::size_t start = written - 1;
+        while (IsContinuation(base[start]))
+            --start;
+        std::size_t at = start;
+        const char32_t cp = DecodeUtf8(utf8.substr(0, written), at);
+        if (cp >= 0x10000) {
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            put(0xD800 + ((cp - 0x10000) >> 10));
         } else {
-            outSize += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            put(cp);
         }
-        ++end;
-        if (outSize > from + 2 * end) inPlace = false;
+        written = start;
+    }
+}
+
+} // namespace
+
+bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian) {
+    constexpr std::size_t kBlockUnits = 16384;
+    auto* const base = reinterpret_cast<unsigned char*>(bytes.data());
+    const std::size_t units = (bytes.size() - from) / 2;
+    const Utf16Text text(base + from, units, bigEndian);
+    const std::string lead(bytes.data(), from);
+
+    // Block by block in place while the UTF-8 never overtakes the UTF-16, as with Latin and
+    // Cyrillic text; from a block where it would, the rest goes to a buffer of the exact size.
+    std::size_t outSize = 0, written = 0, i = 0;
+    bool inPlace = true;
+    Utf16Text::Stop stop = Utf16Text::Stop::Limit;
+    while (i < units && stop == Utf16Text::Stop::Limit) {
+        const Utf16Text::Measured m = text.Measure(i, std::min(units, i + kBlockUnits), from, outSize, inPlace);
+        stop = m.stop;
+        if (stop == Utf16Text::Stop::Malformed || !inPlace) break;
+        written = text.Convert(i, m.end, base, written);
+        i = m.end;
+    }
+    std::size_t end = i;
+    if (stop == Utf16Text::Stop::Limit && i < units) {
+        // Not in place from block i on: the rest is checked and sized first, from where the
+        // block's own count began.
+        outSize = written;
+        const Utf16Text::Measured m = text.Measure(i, units, from, outSize, inPlace);
+        stop = m.stop;
+        end = m.end;
     }
     // A byte left over belongs to the text only when no U+0000 ended it before.
-    if (end == units && (bytes.size() - from) % 2 != 0) return false;
-
-    // Second pass: the UTF-8, written once, over the UTF-16 when it never overtakes it.
-    Bytes fresh;
-    if (!inPlace) fresh.Resize(outSize + 1); // the two-byte store below may write one byte past
-    auto* out = reinterpret_cast<unsigned char*>(inPlace ? bytes.data() : fresh.data());
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < end;) {
-        if (i + 4 <= end) {
-            const std::uint64_t four = LoadUnits(in + 2 * i, bigEndian);
-            if (!(four & 0xFF80FF80FF80FF80ull)) {
-                out[written] = static_cast<unsigned char>(four);
-                out[written + 1] = static_cast<unsigned char>(four >> 16);
-                out[written + 2] = static_cast<unsigned char>(four >> 32);
-                out[written + 3] = static_cast<unsigned char>(four >> 48);
-                written += 4;
-                i += 4;
-                continue;
-            }
-            // Latin and Cyrillic mixed: each unit as one or two bytes without a branch, both bytes
-            // stored each time. In place, the second byte lands at most on the unit just read.
-            if (!(four & 0xF800F800F800F800ull)) {
-                for (int lane = 0; lane < 4; ++lane) {
-                    const auto u = static_cast<unsigned>(four >> (16 * lane)) & 0xFFFF;
-                    const unsigned two = u >= 0x80;
-                    out[written] = static_cast<unsigned char>(two ? 0xC0 | (u >> 6) : u);
-                    out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                    written += 1 + two;
-                }
-                i += 4;
-                continue;
-            }
-        }
-        char32_t u = unit(i++);
-        if (u < 0x80) {
-            out[written++] = static_cast<unsigned char>(u);
-        } else if (u < 0x800) {
-            out[written] = static_cast<unsigned char>(0xC0 | (u >> 6));
-            out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-            written += 2;
-        } else {
-            if (u >= 0xD800 && u <= 0xDBFF) u = 0x10000 + ((u - 0xD800) << 10) + (unit(i++) - 0xDC00);
-            written += EncodeUtf8(u, reinterpret_cast<char*>(out + written));
-        }
+    if (stop == Utf16Text::Stop::Malformed || (stop == Utf16Text::Stop::Limit && (bytes.size() - from) % 2 != 0)) {
+        RestoreUtf16(base, from, written, i, bigEndian);
+        std::memcpy(base, lead.data(), from);
+        return false;
     }
-    if (inPlace) {
-        bytes.Resize(written);
-        bytes.ShrinkToFit();
-    } else {
-        fresh.Resize(written);
-        fresh.ShrinkToFit();
+    if (end > i) {
+        Bytes fresh;
+        fresh.Resize(outSize + 1); // the two-byte store may write one byte past
+        std::memcpy(fresh.data(), base, written);
+        written = text.Convert(i, end, reinterpret_cast<unsigned char*>(fresh.data()), written);
         bytes = std::move(fresh);
     }
+    bytes.Resize(written);
+    bytes.ShrinkToFit();
     return true;
 }
 
