@@ -247,6 +247,39 @@ TEST(LineList, ReadsEveryLineOfALongList) {
               expected);
 }
 
+// UTF-16 in UTF-16LE units, as a file with its byte-order mark.
+std::string Utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t u : text)
+        bytes += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return bytes;
+}
+
+// UTF-16 is converted block by block in the file's own buffer while its UTF-8 is no longer; text
+// whose UTF-8 would overtake it goes to a buffer of its own, and text found malformed after blocks
+// were converted is read back as the bytes it was.
+TEST(LineList, ConvertsUtf16OfEveryLengthInPlaceOrNot) {
+    const std::u16string cyrillic(20000, u'ж');
+    const std::u16string euros(20000, u'€');
+    std::string zhs, eurosUtf8;
+    for (int i = 0; i < 20000; ++i) {
+        zhs += "ж";
+        eurosUtf8 += "€";
+    }
+    EXPECT_EQ(Lines(Utf16File(cyrillic + u"\r\n=")), (L{zhs, "="}));
+    EXPECT_EQ(Lines(Utf16File(euros + u"\r\n=")), (L{eurosUtf8, "="}));
+    EXPECT_EQ(Lines(Utf16File(u"ab€€€€€€" + std::u16string(1, u'\0') + u"c")), L{"ab€€€€€€"});
+    for (const std::u16string& text : {cyrillic + u'\xDC00', euros + u'\xDC00', cyrillic + u"a"}) {
+        std::string bytes = Utf16File(text);
+        if (text.back() == u'a') bytes += 'x'; // an odd byte left over
+        rtl::LineList list;
+        list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_FALSE(list.IsUtf8());
+        EXPECT_TRUE(list.Raw(0) == bytes.substr(0, bytes.find('\0')));
+    }
+}
+
 TEST(LineList, IndexOutsideTheListRaisesTheListError) {
     rtl::LineList list;
     list.LoadFromBytes("a=1\nb=2", nullptr);

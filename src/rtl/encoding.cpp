@@ -243,7 +243,8 @@ void RestoreUtf16(unsigned char* base, std::size_t from, std::size_t written, st
 
 } // namespace
 
-bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian) {
+bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian,
+                 const std::function<void(const char*, std::size_t)>& converted) {
     constexpr std::size_t kBlockUnits = 16384;
     auto* const base = reinterpret_cast<unsigned char*>(bytes.data());
     const std::size_t units = (bytes.size() - from) / 2;
@@ -261,9 +262,10 @@ bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian) {
         if (stop == Utf16Text::Stop::Malformed || !inPlace) break;
         written = text.Convert(i, m.end, base, written);
         i = m.end;
+        if (converted) converted(bytes.data(), written);
     }
     std::size_t end = i;
-    if (stop == Utf16Text::Stop::Limit && i < units) {
+    if (!inPlace) {
         // Not in place from block i on: the rest is checked and sized first, from where the
         // block's own count began.
         outSize = written;

@@ -2,6 +2,7 @@
 #include "rtl/bytes.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,9 @@ std::size_t CheckUtf8(const char* text, std::size_t i, std::size_t to, std::size
 // its partner) it returns false and leaves the bytes as they were. The conversion works in place
 // where the UTF-8 never overtakes the UTF-16 still to be read, as for Latin and Cyrillic text, so a
 // big file is not held twice.
-bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian);
+// `converted`, when given, is told each time more of the UTF-8 at the start of the bytes is final.
+bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian,
+                 const std::function<void(const char* text, std::size_t converted)>& converted = {});
 
 // Windows-1251, the code page of the program's own texts and of dictionaries saved by older editors.
 std::string Cp1251ToUtf8(std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__) && !defined(TOLVIK_PORTABLE_SCAN)
 #include <emmintrin.h>
@@ -20,34 +21,6 @@ void LineList::Clear() {
     count_ = 0;
     firstWithoutSign_ = -1;
     decoder_ = nullptr;
-}
-
-void LineList::LoadFromBytes(Bytes bytes, AnsiDecoder decoder) {
-    Clear();
-    // A UTF-16 mark (as Notepad's "Unicode" writes) makes the rest UTF-16. It is kept as UTF-8, so
-    // the line ends and the "=" test below see its characters; U+0000 has ended it already. Text
-    // that is not well-formed UTF-16 is read as 8-bit text like any other file.
-    const std::string_view head = bytes.view().substr(0, 3);
-    const bool utf16 = (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) &&
-                       Utf16ToUtf8(bytes, 2, head[0] == '\xFE');
-    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
-            bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
-        if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
-            throw Exception("File is too large: " + std::to_string(bytes.size()) + " bytes");
-    }
-    text_ = std::move(bytes);
-    if (utf16) {
-        CutLines(0, false);
-        return;
-    }
-    // A UTF-8 byte-order mark is left out of the first line, unless the text turns out not to be
-    // UTF-8 at all; then it is three characters of the code page.
-    const bool mark = head == "\xEF\xBB\xBF";
-    if (!CutLines(mark ? 3 : 0, true)) {
-        decoder_ = decoder;
-        if (mark) starts_[0] = 0;
-    }
 }
 
 namespace {
@@ -141,45 +114,45 @@ constexpr int kStride = 1 << 4;
 
 } // namespace
 
-bool LineList::CutLines(std::size_t pos, bool checkUtf8) {
-    // One pass, sixteen bytes at a time, while the text is in the cache: every CR and LF found ends
-    // a line unless it is the LF of a CR LF already taken, the "=" signs seen tell which lines have
-    // one, the first zero byte ends the text, and chunks with bytes past ASCII are checked as UTF-8.
-    const char* const base = text_.data();
-    const std::size_t size = text_.size();
-    std::size_t end = size; // of the text: the first zero byte, once seen
-    std::size_t lineStart = pos;
-    bool lineHasSign = false;
-    std::size_t checked = pos; // UTF-8 is checked up to here
-    bool pending = false;      // and the byte before that is a lead byte whose second is not yet seen
-    bool utf8 = checkUtf8;
-    count_ = 0;
-    firstWithoutSign_ = -1;
-    starts_.assign(1, static_cast<std::uint32_t>(pos));
+// The cut of a text into lines, sixteen bytes at a time, in one pass while the text is in the
+// cache: every CR and LF found ends a line unless it is the LF of a CR LF, the "=" signs seen tell
+// which lines have one, the first zero byte ends the text, and chunks with bytes past ASCII are
+// checked as UTF-8. It can be fed the text as it becomes final, a piece at a time.
+class LineList::Cutter {
+  public:
+    Cutter(LineList& list, std::size_t pos, bool checkUtf8)
+        : list_(list), at_(pos), lineStart_(pos), checked_(pos), utf8_(checkUtf8) {
+        list_.count_ = 0;
+        list_.firstWithoutSign_ = -1;
+        list_.starts_.assign(1, static_cast<std::uint32_t>(pos));
+    }
 
-    auto endLine = [&](std::size_t at) {
-        if (count_ == std::numeric_limits<int>::max()) throw Exception("Too many lines in the file");
-        if (!lineHasSign && firstWithoutSign_ < 0) firstWithoutSign_ = count_;
-        ++count_;
-        lineStart = at + 1;
-        if (base[at] == '\r' && lineStart < size && base[lineStart] == '\n') ++lineStart;
-        if ((count_ & (kStride - 1)) == 0) starts_.push_back(static_cast<std::uint32_t>(lineStart));
-        lineHasSign = false;
-    };
-    auto takeChunk = [&](std::size_t at, ChunkMasks m) {
-        for (unsigned ends = m.ends; ends; ends &= ends - 1) {
-            const int k = __builtin_ctz(ends);
-            if (at + k < lineStart) continue; // the LF of a CR LF
-            const unsigned before = m.signs & ((1u << k) - 1);
-            if (before && at + HighestBit(before) >= lineStart) lineHasSign = true;
-            endLine(at + k);
+    // Cuts the whole chunks of base[..upTo]; a chunk that may hold more text later waits.
+    void Feed(const char* base, std::size_t upTo) {
+        for (; at_ + 16 <= upTo && at_ < end_; at_ += 16)
+            Take(base, 16, upTo, Scan16(base + at_));
+    }
+
+    // Cuts the rest of base[..size] and ends the last line; returns whether the text is UTF-8
+    // when asked to check, and where it ends.
+    std::pair<bool, std::size_t> Finish(const char* base, std::size_t size) {
+        Feed(base, size);
+        if (at_ < std::min(end_, size)) Take(base, size - at_, size, ScanScalar(base + at_, size - at_));
+        const std::size_t end = std::min(end_, size);
+        // A lead byte last in the text lacks its second byte.
+        if (pending_) utf8_ = false;
+        if (lineStart_ < end) {
+            // The last line has no line end of its own.
+            if (!lineHasSign_ && list_.firstWithoutSign_ < 0) list_.firstWithoutSign_ = list_.count_;
+            ++list_.count_;
         }
-        if (m.signs && at + HighestBit(m.signs) >= lineStart) lineHasSign = true;
-    };
+        list_.starts_.shrink_to_fit();
+        return {utf8_, end};
+    }
 
-    for (std::size_t at = pos; at < end; at += 16) {
-        std::size_t length = std::min<std::size_t>(16, size - at);
-        ChunkMasks m = length == 16 ? Scan16(base + at) : ScanScalar(base + at, length);
+  private:
+    void Take(const char* base, std::size_t length, std::size_t size, ChunkMasks m) {
+        const std::size_t at = at_;
         if (m.zeros) {
             length = static_cast<std::size_t>(__builtin_ctz(m.zeros));
             const unsigned before = (1u << length) - 1;
@@ -188,42 +161,101 @@ bool LineList::CutLines(std::size_t pos, bool checkUtf8) {
             m.high &= before;
             m.leads &= before;
             m.odd &= before;
-            end = at + length;
+            end_ = at + length;
         }
-        if (utf8 && length > 0 && (m.high || pending)) {
-            if (!m.odd && checked <= at + 1) {
+        if (utf8_ && length > 0 && (m.high || pending_)) {
+            if (!m.odd && checked_ <= at + 1) {
                 // Only ASCII and two-byte characters: the bytes after lead bytes, and only they,
                 // must be continuation bytes, counting the first byte when the chunk before ended
                 // in a lead byte, or when its last character has been checked into this one.
                 const unsigned continuations = m.high & ~m.leads;
-                const unsigned carried = pending || checked == at + 1 ? 1u : 0u;
-                utf8 = continuations == ((m.leads << 1 | carried) & ((1u << length) - 1));
-                pending = (m.leads >> (length - 1) & 1) != 0;
-                checked = at + length;
+                const unsigned carried = pending_ || checked_ == at + 1 ? 1u : 0u;
+                utf8_ = continuations == ((m.leads << 1 | carried) & ((1u << length) - 1));
+                pending_ = (m.leads >> (length - 1) & 1) != 0;
+                checked_ = at + length;
             } else {
                 // Anything else byte by byte, from a lead byte the chunk before left. A character
                 // may end in the next chunk; a zero byte inside one makes it malformed, as the text
                 // ends there.
-                checked = CheckUtf8(base, pending ? at - 1 : std::max(checked, at), at + length, size);
-                pending = false;
-                utf8 = checked != kMalformed;
+                checked_ = CheckUtf8(base, pending_ ? at - 1 : std::max(checked_, at), at + length, size);
+                pending_ = false;
+                utf8_ = checked_ != kMalformed;
             }
         }
-        takeChunk(at, m);
+        for (unsigned ends = m.ends; ends; ends &= ends - 1) {
+            const std::size_t end = at + static_cast<std::size_t>(__builtin_ctz(ends));
+            // The LF of a CR LF, known by the CR before it: the text after the LF may not be here yet.
+            if (end == lineStart_ && crLineEnd_ && base[end] == '\n') {
+                crLineEnd_ = false;
+                if (list_.starts_.size() == 1 + static_cast<std::size_t>(list_.count_) / kStride &&
+                    list_.count_ % kStride == 0)
+                    list_.starts_.back() = static_cast<std::uint32_t>(end + 1);
+                lineStart_ = end + 1;
+                continue;
+            }
+            const unsigned before = m.signs & ((1u << (end - at)) - 1);
+            if (before && at + HighestBit(before) >= lineStart_) lineHasSign_ = true;
+            EndLine(end, base[end] == '\r');
+        }
+        if (m.signs && at + HighestBit(m.signs) >= lineStart_) lineHasSign_ = true;
     }
-    // A lead byte last in the text lacks its second byte.
-    if (pending) utf8 = false;
-    if (lineStart < end) {
-        // The last line has no line end of its own.
-        if (!lineHasSign && firstWithoutSign_ < 0) firstWithoutSign_ = count_;
-        ++count_;
+
+    void EndLine(std::size_t end, bool cr) {
+        if (list_.count_ == std::numeric_limits<int>::max()) throw Exception("Too many lines in the file");
+        if (!lineHasSign_ && list_.firstWithoutSign_ < 0) list_.firstWithoutSign_ = list_.count_;
+        ++list_.count_;
+        lineStart_ = end + 1;
+        crLineEnd_ = cr;
+        if (list_.count_ % kStride == 0) list_.starts_.push_back(static_cast<std::uint32_t>(lineStart_));
+        lineHasSign_ = false;
     }
-    if (end < size) {
+
+    LineList& list_;
+    std::size_t at_;                                               // the next chunk
+    std::size_t end_ = std::numeric_limits<std::size_t>::max();    // of the text: its first zero byte
+    std::size_t lineStart_;
+    bool lineHasSign_ = false;
+    bool crLineEnd_ = false;   // the last line ended with a CR
+    std::size_t checked_;      // UTF-8 is checked up to here
+    bool pending_ = false;     // and the byte before that is a lead byte whose second is not yet seen
+    bool utf8_;
+};
+
+void LineList::LoadFromBytes(Bytes bytes, AnsiDecoder decoder) {
+    Clear();
+    // A UTF-16 mark (as Notepad's "Unicode" writes) makes the rest UTF-16. It is kept as UTF-8, so
+    // the line ends and the "=" test below see its characters; U+0000 has ended it already. Text
+    // that is not well-formed UTF-16 is read as 8-bit text like any other file.
+    const std::string head(bytes.view().substr(0, 3));
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+        // The lines are cut from each block as soon as it is converted, while it is in the cache.
+        Cutter cutter(*this, 0, false);
+        if (Utf16ToUtf8(bytes, 2, head[0] == '\xFE',
+                        [&](const char* text, std::size_t converted) { cutter.Feed(text, converted); })) {
+            text_ = std::move(bytes);
+            cutter.Finish(text_.data(), text_.size());
+            return;
+        }
+    }
+    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
+            bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
+        if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+            throw Exception("File is too large: " + std::to_string(bytes.size()) + " bytes");
+    }
+    text_ = std::move(bytes);
+    // A UTF-8 byte-order mark is left out of the first line, unless the text turns out not to be
+    // UTF-8 at all; then it is three characters of the code page.
+    const bool mark = head == "\xEF\xBB\xBF";
+    const auto [utf8, end] = Cutter(*this, mark ? 3 : 0, true).Finish(text_.data(), text_.size());
+    if (!utf8) {
+        decoder_ = decoder;
+        if (mark) starts_[0] = 0;
+    }
+    if (end < text_.size()) {
         text_.Resize(end);
         text_.ShrinkToFit();
     }
-    starts_.shrink_to_fit();
-    return utf8;
 }
 
 std::size_t LineList::End(std::size_t start) const {

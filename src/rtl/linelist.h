@@ -38,8 +38,7 @@ class LineList {
     int FirstLineWithout(char c) const;
 
   private:
-    // Cuts the text from `from` on; returns whether it is well-formed UTF-8 when asked to check.
-    bool CutLines(std::size_t from, bool checkUtf8);
+    class Cutter;
     // Where line i starts, and where its line end (or the text) starts.
     std::size_t Start(int i) const;
     std::size_t End(std::size_t start) const;
