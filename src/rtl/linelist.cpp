@@ -232,16 +232,26 @@ void LineList::LoadFromBytes(Bytes bytes, AnsiDecoder decoder) {
         Cutter cutter(*this, 0, false);
         if (Utf16ToUtf8(bytes, 2, head[0] == '\xFE',
                         [&](const char* text, std::size_t converted) { cutter.Feed(text, converted); })) {
+            if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
+                if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+                    const std::size_t size = bytes.size();
+                    Clear();
+                    throw Exception("File is too large: " + std::to_string(size) + " bytes");
+                }
+            }
             text_ = std::move(bytes);
             cutter.Finish(text_.data(), text_.size());
             return;
         }
     }
-    if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
-        if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
-            bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
-        if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
-            throw Exception("File is too large: " + std::to_string(bytes.size()) + " bytes");
+    // Line starts are kept in 32 bits; where memory is addressed in 32 bits, no text reaches that.
+    if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
+        if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
+                bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
+            if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+                throw Exception("File is too large: " + std::to_string(bytes.size()) + " bytes");
+        }
     }
     text_ = std::move(bytes);
     // A UTF-8 byte-order mark is left out of the first line, unless the text turns out not to be
