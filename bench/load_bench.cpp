@@ -94,8 +94,18 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs a command in a child process; returns its wall time in ms and peak RSS in KiB.
-std::pair<double, long> RunChild(const std::vector<std::string>& argv) {
+struct ChildRun {
+    double ms = 0;    // wall time
+    double cpuMs = 0; // user and system time, which other work on a busy machine disturbs less
+    long peakKiB = 0;
+};
+
+double Ms(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+}
+
+// Runs a command in a child process and measures it.
+ChildRun RunChild(const std::vector<std::string>& argv) {
     std::fflush(stdout);
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -116,7 +126,7 @@ std::pair<double, long> RunChild(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "child %s failed\n", argv[0].c_str());
         std::exit(1);
     }
-    return {ms, usage.ru_maxrss};
+    return {ms, Ms(usage.ru_utime) + Ms(usage.ru_stime), usage.ru_maxrss};
 }
 
 // The floor of any load into memory: one read of the file into fresh memory of its size, then a
@@ -231,8 +241,8 @@ int main(int argc, char** argv) {
     const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     MakeFolder(dir);
     std::printf("100 MB dictionaries, median of %d interleaved pairs of whole processes\n", pairs);
-    std::printf("%-13s %7s %8s %8s %8s %8s %7s %6s %6s %8s\n", "dictionary", "size MB", "lines", "load ms",
-                "floor ms", "ratio", "handler", "peak", "held", "replace");
+    std::printf("%-13s %7s %8s %8s %8s %7s %7s %7s %6s %6s %8s\n", "dictionary", "size MB", "lines", "load ms",
+                "floor ms", "ratio", "cpu", "handler", "peak", "held", "replace");
     const std::pair<Form, const char*> forms[] = {
         {Form::Cp1251, "Windows-1251"}, {Form::Utf8, "UTF-8"}, {Form::Utf16, "UTF-16 LE"}};
     for (const auto& [form, name] : forms) {
@@ -242,33 +252,35 @@ int main(int argc, char** argv) {
         const double sizeBytes = static_cast<double>(in.tellg());
         const std::string timing = path + ".timing";
 
-        std::vector<double> loadMs, floorMs, ratios, handlerMs, peaks, helds, replaces;
+        std::vector<double> loadMs, floorMs, ratios, cpuRatios, handlerMs, peaks, helds, replaces;
         int lines = 0;
         RunChild({exe, "--floor", path}); // warm the page cache
         for (int r = 0; r < pairs; ++r) {
-            const auto [ms, rss] = RunChild({exe, "--load", path, timing});
-            const double floor = RunChild({exe, "--floor", path}).first;
-            loadMs.push_back(ms);
-            floorMs.push_back(floor);
-            ratios.push_back(ms / floor);
-            peaks.push_back(rss * 1024.0 / sizeBytes);
+            const ChildRun load = RunChild({exe, "--load", path, timing});
+            const ChildRun floor = RunChild({exe, "--floor", path});
+            loadMs.push_back(load.ms);
+            floorMs.push_back(floor.ms);
+            ratios.push_back(load.ms / floor.ms);
+            cpuRatios.push_back(load.cpuMs / floor.cpuMs);
+            peaks.push_back(load.peakKiB * 1024.0 / sizeBytes);
             double handler = 0, held = 0, text = 0, unused = 0;
             std::ifstream(timing) >> handler >> lines >> held;
             handlerMs.push_back(handler);
-            replaces.push_back(RunChild({exe, "--replace", path, timing}).second * 1024.0 / sizeBytes);
+            replaces.push_back(RunChild({exe, "--replace", path, timing}).peakKiB * 1024.0 / sizeBytes);
             std::ifstream(timing) >> unused >> unused >> unused >> text;
             helds.push_back(held / text);
         }
-        std::printf("%-13s %7.1f %8d %8.1f %8.1f %7.2fx %7.1f %5.2fx %5.2fx %7.2fx\n", name, sizeBytes / 1e6, lines,
-                    Median(loadMs), Median(floorMs), Median(ratios), Median(handlerMs), Median(peaks),
-                    Median(helds), Median(replaces));
+        std::printf("%-13s %7.1f %8d %8.1f %8.1f %6.2fx %6.2fx %7.1f %5.2fx %5.2fx %7.2fx\n", name, sizeBytes / 1e6,
+                    lines, Median(loadMs), Median(floorMs), Median(ratios), Median(cpuRatios), Median(handlerMs),
+                    Median(peaks), Median(helds), Median(replaces));
         for (const std::string& f : {path, timing})
             std::remove(f.c_str());
     }
     std::printf(
         "load ms: the whole process that starts the program and loads the file through \"Выбрать словарь\";\n"
         "floor ms: a process that reads the file into fresh memory of its size and counts its line feeds;\n"
-        "ratio: median of load/floor of each pair; handler: the click alone, in ms; peak: the loading\n"
+        "ratio: median of load/floor of each pair; cpu: the same of their user and system time, which\n"
+        "a busy machine disturbs less; handler: the click alone, in ms; peak: the loading\n"
         "process's peak resident memory over the file size; held: the memory the loaded dictionary holds\n"
         "over its text as UTF-8; replace: the peak when a second load of the file replaces the first\n\n");
 
