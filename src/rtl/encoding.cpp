@@ -162,6 +162,47 @@ class Utf16Text {
         return {i, Stop::Limit};
     }
 
+    // Converts units from i on, four at a time, while they are under U+0800 and not U+0000, up to
+    // `limit`: such units need no check, and their UTF-8 never outgrows them, so that this can run
+    // in place with no checking pass before it. Returns the new end of the UTF-8; i is where it
+    // stopped.
+    std::size_t ConvertPlain(std::size_t& i, std::size_t limit, unsigned char* out, std::size_t written) const {
+        for (; i + 4 <= limit; i += 4) {
+            const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
+            if ((four & 0xF800F800F800F800ull) || HasZeroUnit(four)) break;
+            written = ConvertFour(four, out, written);
+        }
+        return written;
+    }
+
+    // Four units under U+0800: ASCII as it is, the rest as two bytes each without a branch, both
+    // bytes stored each time, which may write one byte past the new end.
+    static std::size_t ConvertFour(std::uint64_t four, unsigned char* out, std::size_t written) {
+        if (!(four & 0xFF80FF80FF80FF80ull)) {
+            out[written] = static_cast<unsigned char>(four);
+            out[written + 1] = static_cast<unsigned char>(four >> 16);
+            out[written + 2] = static_cast<unsigned char>(four >> 32);
+            out[written + 3] = static_cast<unsigned char>(four >> 48);
+            return written + 4;
+        }
+        if (TwoByteUnits(four) == kUnitHigh) {
+            // Four letters of two bytes each, as a run of Cyrillic: 110xxxxx 10xxxxxx in each lane.
+            const std::uint64_t utf8 = ((four >> 6) & 0x001F001F001F001Full) | 0x00C000C000C000C0ull |
+                                       ((four & 0x003F003F003F003Full) << 8) | 0x8000800080008000ull;
+            const std::uint64_t bytes = LittleEndian(utf8);
+            std::memcpy(out + written, &bytes, 8);
+            return written + 8;
+        }
+        for (int lane = 0; lane < 4; ++lane) {
+            const auto u = static_cast<unsigned>(four >> (16 * lane)) & 0xFFFF;
+            const unsigned two = u >= 0x80;
+            out[written] = static_cast<unsigned char>(two ? 0xC0 | (u >> 6) : u);
+            out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            written += 1 + two;
+        }
+        return written;
+    }
+
     // Writes the UTF-8 of the checked units i..end to out + written; returns the new end of it. The
     // two-byte store may write one byte past that end. In place, what it writes lands at most on
     // the units already read.
@@ -169,25 +210,8 @@ class Utf16Text {
         while (i < end) {
             if (i + 4 <= end) {
                 const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
-                if (!(four & 0xFF80FF80FF80FF80ull)) {
-                    out[written] = static_cast<unsigned char>(four);
-                    out[written + 1] = static_cast<unsigned char>(four >> 16);
-                    out[written + 2] = static_cast<unsigned char>(four >> 32);
-                    out[written + 3] = static_cast<unsigned char>(four >> 48);
-                    written += 4;
-                    i += 4;
-                    continue;
-                }
-                // Latin and Cyrillic mixed: each unit as one or two bytes without a branch, both
-                // bytes stored each time.
                 if (!(four & 0xF800F800F800F800ull)) {
-                    for (int lane = 0; lane < 4; ++lane) {
-                        const auto u = static_cast<unsigned>(four >> (16 * lane)) & 0xFFFF;
-                        const unsigned two = u >= 0x80;
-                        out[written] = static_cast<unsigned char>(two ? 0xC0 | (u >> 6) : u);
-                        out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                        written += 1 + two;
-                    }
+                    written = ConvertFour(four, out, written);
                     i += 4;
                     continue;
                 }
@@ -257,11 +281,18 @@ bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian,
     bool inPlace = true;
     Utf16Text::Stop stop = Utf16Text::Stop::Limit;
     while (i < units && stop == Utf16Text::Stop::Limit) {
-        const Utf16Text::Measured m = text.Measure(i, std::min(units, i + kBlockUnits), from, outSize, inPlace);
-        stop = m.stop;
-        if (stop == Utf16Text::Stop::Malformed || !inPlace) break;
-        written = text.Convert(i, m.end, base, written);
-        i = m.end;
+        const std::size_t limit = std::min(units, i + kBlockUnits);
+        // Latin and Cyrillic text converts as it is read; what else the block holds is checked
+        // and sized first.
+        written = text.ConvertPlain(i, limit, base, written);
+        outSize = written;
+        if (i < limit) {
+            const Utf16Text::Measured m = text.Measure(i, limit, from, outSize, inPlace);
+            stop = m.stop;
+            if (stop == Utf16Text::Stop::Malformed || !inPlace) break;
+            written = text.Convert(i, m.end, base, written);
+            i = m.end;
+        }
         if (converted) converted(bytes.data(), written);
     }
     std::size_t end = i;

@@ -25,7 +25,7 @@ void LineList::Clear() {
 
 namespace {
 
-// Bit k is set where byte k of the chunk is CR or LF (ends), "=" (signs), zero (zeros), has its
+// Bit k is set where byte k of the chunk (up to 32 bytes) is CR or LF (ends), "=" (signs), zero (zeros), has its
 // top bit set (high), is a UTF-8 lead byte 11xxxxxx (leads), or is a lead byte of anything but a
 // well-formed two-byte character, E0 and up or the overlong C0 and C1 (odd).
 struct ChunkMasks {
@@ -108,13 +108,26 @@ ChunkMasks Scan16(const char* p) {
 #endif
 }
 
+// Thirty-two bytes: half the work per chunk that does not depend on what the chunk holds.
+ChunkMasks Scan32(const char* p) {
+    const ChunkMasks a = Scan16(p), b = Scan16(p + 16);
+    return {a.ends | b.ends << 16,   a.signs | b.signs << 16, a.zeros | b.zeros << 16,
+            a.high | b.high << 16, a.leads | b.leads << 16, a.odd | b.odd << 16};
+}
+
+// The lowest n bits, n up to 32.
+unsigned LowBits(std::size_t n) {
+    return n >= 32 ? ~0u : (1u << n) - 1;
+}
+
 int HighestBit(unsigned bits) { return 31 - __builtin_clz(bits); }
 
 constexpr int kStride = 1 << 4;
+constexpr std::size_t kChunk = 32;
 
 } // namespace
 
-// The cut of a text into lines, sixteen bytes at a time, in one pass while the text is in the
+// The cut of a text into lines, 32 bytes at a time, in one pass while the text is in the
 // cache: every CR and LF found ends a line unless it is the LF of a CR LF, the "=" signs seen tell
 // which lines have one, the first zero byte ends the text, and chunks with bytes past ASCII are
 // checked as UTF-8. It can be fed the text as it becomes final, a piece at a time.
@@ -129,8 +142,8 @@ class LineList::Cutter {
 
     // Cuts the whole chunks of base[..upTo]; a chunk that may hold more text later waits.
     void Feed(const char* base, std::size_t upTo) {
-        for (; at_ + 16 <= upTo && at_ < end_; at_ += 16)
-            Take(base, 16, upTo, Scan16(base + at_));
+        for (; at_ + kChunk <= upTo && at_ < end_; at_ += kChunk)
+            Take(base, kChunk, upTo, Scan32(base + at_));
     }
 
     // Cuts the rest of base[..size] and ends the last line; returns whether the text is UTF-8
@@ -170,7 +183,7 @@ class LineList::Cutter {
                 // in a lead byte, or when its last character has been checked into this one.
                 const unsigned continuations = m.high & ~m.leads;
                 const unsigned carried = pending_ || checked_ == at + 1 ? 1u : 0u;
-                utf8_ = continuations == ((m.leads << 1 | carried) & ((1u << length) - 1));
+                utf8_ = continuations == ((m.leads << 1 | carried) & LowBits(length));
                 pending_ = (m.leads >> (length - 1) & 1) != 0;
                 checked_ = at + length;
             } else {
@@ -187,9 +200,8 @@ class LineList::Cutter {
             // The LF of a CR LF, known by the CR before it: the text after the LF may not be here yet.
             if (end == lineStart_ && crLineEnd_ && base[end] == '\n') {
                 crLineEnd_ = false;
-                if (list_.starts_.size() == 1 + static_cast<std::size_t>(list_.count_) / kStride &&
-                    list_.count_ % kStride == 0)
-                    list_.starts_.back() = static_cast<std::uint32_t>(end + 1);
+                // The start kept for every 16th line is that of the line after the LF.
+                if (list_.count_ % kStride == 0) list_.starts_.back() = static_cast<std::uint32_t>(end + 1);
                 lineStart_ = end + 1;
                 continue;
             }
