@@ -23,10 +23,10 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tolvik developers")
   set(CPACK_DEBIAN_PACKAGE_SECTION education)
-  # The libraries the program links come from dpkg-shlibdeps; Qt's X11 platform plugin is loaded at
-  # run time, so it is named here.
+  # The libraries the program links come from dpkg-shlibdeps; Qt's X11 platform plugin, libcurl
+  # and eSpeak NG are opened at run time, so they are named here.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4, libespeak-ng1")
   # The Tahoma-metric window font, and Qt's own dialogs in the user's language.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-translations-l10n")
 endif()

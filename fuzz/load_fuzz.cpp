@@ -1,5 +1,8 @@
 // Any bytes as a dictionary file: the cut into lines, the first line without "=", and every line
-// decoded for showing, checked against a plain byte-by-byte reading of the same rules.
+// decoded for showing, checked against a plain byte-by-byte reading of the same rules. The same
+// input is also spelled as dictionary-like text (long runs of ASCII and of Cyrillic letters, line
+// ends, signs, and now and then a zero or a malformed piece) in UTF-8 and in UTF-16 of both byte
+// orders, which random bytes seldom are, so the word-at-a-time paths meet all they must handle.
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"
 
@@ -13,6 +16,26 @@ namespace {
 
 void Require(bool ok) {
     if (!ok) std::abort();
+}
+
+// Well-formed UTF-8 by the rules, one byte at a time: the shortest form, no surrogates, at most
+// U+10FFFF.
+bool PlainValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t cp = length == 1 ? b : b & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (c & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }
 
 // UTF-16 as UTF-8 up to U+0000, one code unit at a time; nullopt when not well formed.
@@ -57,7 +80,7 @@ Reading PlainReading(const std::string& bytes) {
         text = *wide;
     } else {
         text = bytes.substr(0, bytes.find('\0'));
-        if (rtl::IsValidUtf8(text) && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        if (PlainValidUtf8(text) && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     }
     Reading r;
     std::string line;
@@ -78,10 +101,59 @@ Reading PlainReading(const std::string& bytes) {
     return r;
 }
 
-} // namespace
+// The input spelled as text: each byte picks a piece, mostly letters, so that runs form. The pieces
+// are code points; -1 and -2 stand for a malformed piece and a lone surrogate.
+std::vector<long> Spelled(const std::uint8_t* data, std::size_t size) {
+    std::vector<long> out;
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned b = data[i];
+        if (b < 96) out.push_back(0x410 + b % 64);                       // Cyrillic
+        else if (b < 176) out.push_back('a' + (b - 96) % 26);            // Latin
+        else if (b < 188) out.push_back(b % 2 ? ' ' : '=');
+        else if (b < 200) out.push_back(b % 3 == 0 ? '\r' : '\n');
+        else if (b < 210) out.push_back(0x401 + b % 2 * 0x50);          // Ё ё
+        else if (b < 220) out.push_back(0x7F + b % 3);                  // the edges of the two-byte range
+        else if (b < 232) out.push_back(b % 2 ? 0x7FF : 0x800 + b * 97); // three bytes
+        else if (b < 240) out.push_back(0xFFFF + b % 3);                // to four bytes
+        else if (b < 246) out.push_back(0x10FFFF - b % 2);
+        else if (b < 248) out.push_back(0);
+        else out.push_back(b % 2 ? -1 : -2);
+    }
+    return out;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+std::string SpelledUtf8(const std::vector<long>& pieces) {
+    const char* const malformed[] = {"\xC0\x80", "\xC1\xBF", "\xD0", "\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                     "\xE0\x9F\xBF", "\xEA\xEE\xF2"};
+    std::string out;
+    std::size_t k = 0;
+    for (const long p : pieces) {
+        if (p == -1 || p == -2) out += malformed[k++ % 8];
+        else if (p == 0) out += '\0';
+        else rtl::AppendUtf8(out, static_cast<char32_t>(p));
+    }
+    return out;
+}
+
+std::string SpelledUtf16(const std::vector<long>& pieces, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    auto unit = [&](unsigned u) {
+        const char a = static_cast<char>(u >> 8), b = static_cast<char>(u & 0xFF);
+        out += bigEndian ? a : b;
+        out += bigEndian ? b : a;
+    };
+    for (const long p : pieces) {
+        if (p == -1) unit(0xD800);
+        else if (p == -2) unit(0xDC00);
+        else if (p >= 0x10000) {
+            unit(static_cast<unsigned>(0xD800 + ((p - 0x10000) >> 10)));
+            unit(static_cast<unsigned>(0xDC00 + ((p - 0x10000) & 0x3FF)));
+        } else unit(static_cast<unsigned>(p));
+    }
+    return out;
+}
+
+void CheckLoad(const std::string& bytes) {
     rtl::LineList list;
     list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
     const Reading expected = PlainReading(bytes);
@@ -92,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < list.Count(); ++i) {
         Require(list.Raw(i) == expected.lines[static_cast<std::size_t>(i)]);
         const std::string shown = list[i];
-        Require(rtl::IsValidUtf8(shown));
+        Require(PlainValidUtf8(shown));
         if (list.IsUtf8()) Require(shown == expected.lines[static_cast<std::size_t>(i)]);
     }
     // Lines outside the list raise the list's error rather than read past it.
@@ -103,5 +175,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const std::exception&) {
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    Require(rtl::IsValidUtf8(bytes) == PlainValidUtf8(bytes));
+    CheckLoad(bytes);
+
+    const std::vector<long> pieces = Spelled(data, size);
+    const std::string utf8 = SpelledUtf8(pieces);
+    Require(rtl::IsValidUtf8(utf8) == PlainValidUtf8(utf8));
+    CheckLoad(utf8);
+    CheckLoad("\xEF\xBB\xBF" + utf8);
+    CheckLoad(SpelledUtf16(pieces, false));
+    CheckLoad(SpelledUtf16(pieces, true));
     return 0;
 }

@@ -26,7 +26,8 @@ grep -qx 'Exec=tolvik %f' desktop/tolvik.desktop && grep -qx 'MimeType=text/plai
 ok "the desktop entry offers the program under \"Open with\" for text files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do
+# libcurl and eSpeak NG are opened at run time, where dpkg-shlibdeps does not see them.
+for need in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins libcurl4 libespeak-ng1; do
   [[ "$depends" == *"$need"* ]] || fail "the package does not depend on $need: $depends"
 done
 ok "it depends on what the program needs: $depends"

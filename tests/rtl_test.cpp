@@ -197,6 +197,89 @@ TEST(LineList, DecodesUtf8AndTheEightBitCodePage) {
     EXPECT_EQ(Lines("\xEF\xBB\xBF\xFF"), L{"п»їя"});
 }
 
+// The load checks UTF-8 sixteen bytes at a time; characters that straddle two pieces, a lead byte
+// cut short by the zero byte that ends the text, and malformed bytes after long valid runs must
+// be judged as a whole-text check judges them.
+TEST(LineList, TellsUtf8AtEveryPlaceInTheText) {
+    const std::string a15(15, 'a'), ru8 = "кошкакот"; // 15 ASCII bytes; 16 bytes of Cyrillic
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {a15 + "ж=b", true},                          // a letter across the first boundary
+        {a15 + "\xD0", false},                        // a lead byte last in the text
+        {a15 + "\xD0" + a15, false},                  // followed by plain ASCII
+        {a15 + std::string("\xD0\0\xB6", 3), false},  // cut short by the zero byte
+        {std::string("ab\0\xFF", 4), true},           // what follows the zero byte is no text
+        {ru8 + ru8 + "\xB6", false},                  // a lone continuation after long runs
+        {ru8 + ru8 + "\xC1\xBF", false},              // overlong
+        {a15 + "€" + ru8, true},                      // three bytes across the boundary
+        {a15 + "\xE2\x82" + a15, false},              // cut short
+        {ru8 + a15 + "😀" + ru8, true},               // four bytes across it
+        {ru8 + "\xED\xA0\x80" + ru8, false},          // surrogate
+        {"\xEF\xBB\xBF" + a15 + "ж", true},
+        {"\xEF\xBB\xBF" + a15 + "\xE6", false},
+    };
+    for (const auto& c : cases) {
+        rtl::LineList list;
+        list.LoadFromBytes(c.bytes, rtl::Cp1251ToUtf8);
+        EXPECT_EQ(list.IsUtf8(), c.utf8) << testing::PrintToString(c.bytes);
+        const std::string text = c.bytes.substr(0, c.bytes.find('\0'));
+        EXPECT_EQ(list.IsUtf8(), rtl::IsValidUtf8(text)) << testing::PrintToString(c.bytes);
+    }
+}
+
+// Lines are found from every 16th line's start; those around that step come out whole.
+TEST(LineList, ReadsEveryLineOfALongList) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        expected.push_back(i % 7 == 3 ? "" : std::to_string(i) + "=x");
+        bytes += expected.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    }
+    EXPECT_EQ(Lines(bytes), expected);
+    EXPECT_EQ(Lines("\xFF\xFE" + [&] {
+                  std::string wide;
+                  for (const char c : bytes) wide += std::string{c, '\0'};
+                  return wide;
+              }()),
+              expected);
+}
+
+// UTF-16 in UTF-16LE units, as a file with its byte-order mark.
+std::string Utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t u : text)
+        bytes += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return bytes;
+}
+
+// UTF-16 is converted block by block in the file's own buffer while its UTF-8 is no longer; text
+// whose UTF-8 would overtake it goes to a buffer of its own, and text found malformed after blocks
+// were converted is read back as the bytes it was.
+TEST(LineList, ConvertsUtf16OfEveryLengthInPlaceOrNot) {
+    const std::u16string cyrillic(20000, u'ж');
+    const std::u16string euros(20000, u'€');
+    std::string zhs, eurosUtf8;
+    for (int i = 0; i < 20000; ++i) {
+        zhs += "ж";
+        eurosUtf8 += "€";
+    }
+    EXPECT_EQ(Lines(Utf16File(cyrillic + u"\r\n=")), (L{zhs, "="}));
+    EXPECT_EQ(Lines(Utf16File(euros + u"\r\n=")), (L{eurosUtf8, "="}));
+    EXPECT_EQ(Lines(Utf16File(u"ab€€€€€€" + std::u16string(1, u'\0') + u"c")), L{"ab€€€€€€"});
+    for (const std::u16string& text : {cyrillic + u'\xDC00', euros + u'\xDC00', cyrillic + u"a"}) {
+        std::string bytes = Utf16File(text);
+        if (text.back() == u'a') bytes += 'x'; // an odd byte left over
+        rtl::LineList list;
+        list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_FALSE(list.IsUtf8());
+        EXPECT_TRUE(list.Raw(0) == bytes.substr(0, bytes.find('\0')));
+    }
+}
+
 TEST(LineList, IndexOutsideTheListRaisesTheListError) {
     rtl::LineList list;
     list.LoadFromBytes("a=1\nb=2", nullptr);

@@ -5,6 +5,8 @@
 #include "platform/settings.h"
 #include "platform/types.h"
 
+#include "rtl/bytes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,7 +53,7 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon);
 bool ExecuteFontDialog(TFontDialog& dialog);
 
 // System
-std::string ReadWholeFile(const std::string& path);
+rtl::Bytes ReadWholeFile(const std::string& path);
 std::string AnsiToUtf8(std::string_view bytes);
 bool ComInitialize();
 void ComUninitialize();

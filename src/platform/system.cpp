@@ -4,7 +4,7 @@
 
 namespace platform {
 
-std::string ReadWholeFile(const std::string& path) { return native::ReadWholeFile(path); }
+rtl::Bytes ReadWholeFile(const std::string& path) { return native::ReadWholeFile(path); }
 std::string AnsiToUtf8(std::string_view bytes) { return native::AnsiToUtf8(bytes); }
 
 std::string ExtractFilePath(const std::string& path) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/types.h"
 
+#include "rtl/bytes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@ namespace platform {
 
 // The whole of an existing file, opened for reading and shared for reading only. Raises
 // EFOpenError with the system's message when it cannot be opened.
-std::string ReadWholeFile(const std::string& path);
+rtl::Bytes ReadWholeFile(const std::string& path);
 // Text in the system's 8-bit code page as UTF-8.
 std::string AnsiToUtf8(std::string_view bytes);
 // The folder part of a full path, with its trailing separator.

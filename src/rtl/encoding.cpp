@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace rtl {
 namespace {
@@ -22,18 +23,36 @@ char32_t Cp1251Char(unsigned char b) {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// A word read from memory with its first byte lowest, on machines of either byte order.
+std::uint64_t LittleEndian(std::uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return __builtin_bswap64(word);
+#else
+    return word;
+#endif
+}
+
 } // namespace
 
-bool IsValidUtf8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Plain ASCII dominates dictionaries: skip it eight bytes at a time.
-        if (i + 8 <= n) {
+std::size_t CheckUtf8(const char* text, std::size_t i, std::size_t to, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (i < to) {
+        // Words only up to `to`: one that ran past a zero byte ending the text would judge bytes
+        // beyond it.
+        if (i + 8 <= to) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
+            word = LittleEndian(word);
+            // Plain ASCII dominates dictionaries: eight bytes at a time.
             if (!(word & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+            // So do runs of Cyrillic letters, two bytes each: four whole ones, every lead byte
+            // 110xxxxx but not the overlong C0 or C1, every second byte 10xxxxxx.
+            if ((word & 0xC0E0C0E0C0E0C0E0ull) == 0x80C080C080C080C0ull &&
+                (((word & 0x001E001E001E001Eull) + 0x7FFF7FFF7FFF7FFFull) & 0x8000800080008000ull) ==
+                    0x8000800080008000ull) {
                 i += 8;
                 continue;
             }
@@ -43,78 +62,263 @@ bool IsValidUtf8(std::string_view s) {
             ++i;
         } else if (b < 0xE0) {
             // Two bytes, as every Cyrillic letter: the lead must not be overlong (C0, C1).
-            if (b < 0xC2 || i + 1 >= n || !IsContinuation(p[i + 1])) return false;
+            if (b < 0xC2 || i + 1 >= n || !IsContinuation(p[i + 1])) return kMalformed;
             i += 2;
         } else if (b < 0xF0) {
-            if (i + 2 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2])) return false;
+            if (i + 2 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2])) return kMalformed;
             const unsigned second = p[i + 1];
             if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0))
-                return false; // overlong, surrogate
+                return kMalformed; // overlong, surrogate
             i += 3;
         } else {
             if (b > 0xF4 || i + 3 >= n || !IsContinuation(p[i + 1]) || !IsContinuation(p[i + 2]) ||
                 !IsContinuation(p[i + 3]))
-                return false;
+                return kMalformed;
             const unsigned second = p[i + 1];
             if ((b == 0xF0 && second < 0x90) || (b == 0xF4 && second >= 0x90))
-                return false; // overlong, too big
+                return kMalformed; // overlong, too big
             i += 4;
         }
     }
-    return true;
+    return i;
 }
 
-bool Utf16ToUtf8(std::string& bytes, std::size_t from, bool bigEndian) {
-    const std::size_t units = (bytes.size() - from) / 2;
-    const unsigned hi = bigEndian ? 0 : 1;
-    auto unit = [&](std::size_t i) -> char32_t {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + from);
-        return (char32_t{p[2 * i + hi]} << 8) | p[2 * i + (1 - hi)];
+bool IsValidUtf8(std::string_view s) {
+    return CheckUtf8(s.data(), 0, s.size(), s.size()) != kMalformed;
+}
+
+namespace {
+
+constexpr std::uint64_t kUnitLow = 0x0001000100010001ull;
+constexpr std::uint64_t kUnitHigh = 0x8000800080008000ull;
+
+// Four UTF-16 code units in the order of the text, whatever the byte order of the file.
+std::uint64_t LoadUnits(const unsigned char* p, bool bigEndian) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    word = LittleEndian(word);
+    if (bigEndian) word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
+    return word;
+}
+
+bool HasZeroUnit(std::uint64_t units) {
+    return ((units - kUnitLow) & ~units & kUnitHigh) != 0;
+}
+
+// Units under U+0800 that are not ASCII, each marked by its top bit.
+std::uint64_t TwoByteUnits(std::uint64_t units) {
+    return ((units & 0x0780078007800780ull) + 0x7FFF7FFF7FFF7FFFull) & kUnitHigh;
+}
+
+} // namespace
+
+namespace {
+
+// UTF-16 text being turned into UTF-8: checked, sized and converted a block at a time, so that each
+// block is converted while its checking pass has left it in the cache.
+class Utf16Text {
+  public:
+    Utf16Text(const unsigned char* in, std::size_t units, bool bigEndian)
+        : in_(in), units_(units), bigEndian_(bigEndian), hi_(bigEndian ? 0 : 1) {}
+
+    char32_t Unit(std::size_t i) const { return (char32_t{in_[2 * i + hi_]} << 8) | in_[2 * i + (1 - hi_)]; }
+
+    enum class Stop { Limit, Zero, Malformed };
+    struct Measured {
+        std::size_t end; // the units checked: to the limit, one past it for a surrogate pair across it
+        Stop stop;
     };
 
-    // First pass: check the text and size its UTF-8. In place is safe while every character's UTF-8
-    // ends no later than its UTF-16 did, counted from the start of the buffer.
-    std::size_t outSize = 0;
-    bool inPlace = true;
-    std::size_t end = 0;
-    for (; end < units; ++end) {
-        const char32_t u = unit(end);
-        if (u == 0) break;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (end + 1 >= units) return false;
-            const char32_t low = unit(end + 1);
-            if (low < 0xDC00 || low > 0xDFFF) return false;
-            outSize += 4;
-            ++end;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return false;
-        } else {
-            outSize += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    // Checks units i.. up to `limit` or the first U+0000, adding their UTF-8 length to outSize.
+    // lead is how far the UTF-16 of the text starts into the buffer: while the UTF-8 so far never
+    // ends past the UTF-16 so far, the text converts in place; inPlace turns false when it would.
+    Measured Measure(std::size_t i, std::size_t limit, std::size_t lead, std::size_t& outSize, bool& inPlace) const {
+        while (i < limit) {
+            if (i + 4 <= limit) {
+                const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
+                if (!(four & 0xF800F800F800F800ull) && !HasZeroUnit(four)) {
+                    // One more byte for each unit past ASCII: their marks summed into the top lane.
+                    outSize += 4 + static_cast<std::size_t>(((TwoByteUnits(four) >> 15) * kUnitLow) >> 48);
+                    i += 4;
+                    continue;
+                }
+            }
+            const char32_t u = Unit(i);
+            if (u == 0) return {i, Stop::Zero};
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                if (i + 1 >= units_) return {i, Stop::Malformed};
+                const char32_t low = Unit(i + 1);
+                if (low < 0xDC00 || low > 0xDFFF) return {i, Stop::Malformed};
+                outSize += 4;
+                ++i;
+            } else if (u >= 0xDC00 && u <= 0xDFFF) {
+                return {i, Stop::Malformed};
+            } else {
+                outSize += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            }
+            ++i;
+            if (outSize > lead + 2 * i) inPlace = false;
         }
-        if (outSize > from + 2 * (end + 1)) inPlace = false;
+        return {i, Stop::Limit};
+    }
+
+    // Converts units from i on, four at a time, while they are under U+0800 and not U+0000, up to
+    // `limit`: such units need no check, and their UTF-8 never outgrows them, so that this can run
+    // in place with no checking pass before it. Returns the new end of the UTF-8; i is where it
+    // stopped.
+    std::size_t ConvertPlain(std::size_t& i, std::size_t limit, unsigned char* out, std::size_t written) const {
+        for (; i + 4 <= limit; i += 4) {
+            const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
+            if ((four & 0xF800F800F800F800ull) || HasZeroUnit(four)) break;
+            written = ConvertFour(four, out, written);
+        }
+        return written;
+    }
+
+    // Four units under U+0800: ASCII as it is, the rest as two bytes each without a branch, both
+    // bytes stored each time, which may write one byte past the new end.
+    static std::size_t ConvertFour(std::uint64_t four, unsigned char* out, std::size_t written) {
+        if (!(four & 0xFF80FF80FF80FF80ull)) {
+            out[written] = static_cast<unsigned char>(four);
+            out[written + 1] = static_cast<unsigned char>(four >> 16);
+            out[written + 2] = static_cast<unsigned char>(four >> 32);
+            out[written + 3] = static_cast<unsigned char>(four >> 48);
+            return written + 4;
+        }
+        if (TwoByteUnits(four) == kUnitHigh) {
+            // Four letters of two bytes each, as a run of Cyrillic: 110xxxxx 10xxxxxx in each lane.
+            const std::uint64_t utf8 = ((four >> 6) & 0x001F001F001F001Full) | 0x00C000C000C000C0ull |
+                                       ((four & 0x003F003F003F003Full) << 8) | 0x8000800080008000ull;
+            const std::uint64_t bytes = LittleEndian(utf8);
+            std::memcpy(out + written, &bytes, 8);
+            return written + 8;
+        }
+        for (int lane = 0; lane < 4; ++lane) {
+            const auto u = static_cast<unsigned>(four >> (16 * lane)) & 0xFFFF;
+            const unsigned two = u >= 0x80;
+            out[written] = static_cast<unsigned char>(two ? 0xC0 | (u >> 6) : u);
+            out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+            written += 1 + two;
+        }
+        return written;
+    }
+
+    // Writes the UTF-8 of the checked units i..end to out + written; returns the new end of it. The
+    // two-byte store may write one byte past that end. In place, what it writes lands at most on
+    // the units already read.
+    std::size_t Convert(std::size_t i, std::size_t end, unsigned char* out, std::size_t written) const {
+        while (i < end) {
+            if (i + 4 <= end) {
+                const std::uint64_t four = LoadUnits(in_ + 2 * i, bigEndian_);
+                if (!(four & 0xF800F800F800F800ull)) {
+                    written = ConvertFour(four, out, written);
+                    i += 4;
+                    continue;
+                }
+            }
+            char32_t u = Unit(i++);
+            if (u < 0x80) {
+                out[written++] = static_cast<unsigned char>(u);
+            } else if (u < 0x800) {
+                out[written] = static_cast<unsigned char>(0xC0 | (u >> 6));
+                out[written + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                written += 2;
+            } else {
+                if (u >= 0xD800 && u <= 0xDBFF) u = 0x10000 + ((u - 0xD800) << 10) + (Unit(i++) - 0xDC00);
+                written += EncodeUtf8(u, reinterpret_cast<char*>(out + written));
+            }
+        }
+        return written;
+    }
+
+  private:
+    const unsigned char* in_;
+    std::size_t units_;
+    bool bigEndian_;
+    unsigned hi_;
+};
+
+// Turns the UTF-8 that the units before `units` became back into those units, where they were:
+// backwards, so that each character's UTF-16, which never started before its UTF-8, overwrites
+// only what has been read.
+void RestoreUtf16(unsigned char* base, std::size_t from, std::size_t written, std::size_t units, bool bigEndian) {
+    std::size_t to = from + 2 * units;
+    auto put = [&](char32_t u) {
+        to -= 2;
+        base[to + (bigEndian ? 0 : 1)] = static_cast<unsigned char>(u >> 8);
+        base[to + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(u & 0xFF);
+    };
+    const std::string_view utf8(reinterpret_cast<const char*>(base), written);
+    while (written > 0) {
+        std::size_t start = written - 1;
+        while (IsContinuation(base[start]))
+            --start;
+        std::size_t at = start;
+        const char32_t cp = DecodeUtf8(utf8.substr(0, written), at);
+        if (cp >= 0x10000) {
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            put(0xD800 + ((cp - 0x10000) >> 10));
+        } else {
+            put(cp);
+        }
+        written = start;
+    }
+}
+
+} // namespace
+
+bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian,
+                 const std::function<void(const char*, std::size_t)>& converted) {
+    constexpr std::size_t kBlockUnits = 16384;
+    auto* const base = reinterpret_cast<unsigned char*>(bytes.data());
+    const std::size_t units = (bytes.size() - from) / 2;
+    const Utf16Text text(base + from, units, bigEndian);
+    const std::string lead(bytes.data(), from);
+
+    // Block by block in place while the UTF-8 never overtakes the UTF-16, as with Latin and
+    // Cyrillic text; from a block where it would, the rest goes to a buffer of the exact size.
+    std::size_t outSize = 0, written = 0, i = 0;
+    bool inPlace = true;
+    Utf16Text::Stop stop = Utf16Text::Stop::Limit;
+    while (i < units && stop == Utf16Text::Stop::Limit) {
+        const std::size_t limit = std::min(units, i + kBlockUnits);
+        // Latin and Cyrillic text converts as it is read; what else the block holds is checked
+        // and sized first.
+        written = text.ConvertPlain(i, limit, base, written);
+        outSize = written;
+        if (i < limit) {
+            const Utf16Text::Measured m = text.Measure(i, limit, from, outSize, inPlace);
+            stop = m.stop;
+            if (stop == Utf16Text::Stop::Malformed || !inPlace) break;
+            written = text.Convert(i, m.end, base, written);
+            i = m.end;
+        }
+        if (converted) converted(bytes.data(), written);
+    }
+    std::size_t end = i;
+    if (!inPlace) {
+        // Not in place from block i on: the rest is checked and sized first, from where the
+        // block's own count began.
+        outSize = written;
+        const Utf16Text::Measured m = text.Measure(i, units, from, outSize, inPlace);
+        stop = m.stop;
+        end = m.end;
     }
     // A byte left over belongs to the text only when no U+0000 ended it before.
-    if (end == units && (bytes.size() - from) % 2 != 0) return false;
-
-    std::string out;
-    if (!inPlace) out.reserve(outSize);
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF) u = 0x10000 + ((u - 0xD800) << 10) + (unit(++i) - 0xDC00);
-        if (!inPlace) {
-            AppendUtf8(out, u);
-            continue;
-        }
-        char utf8[4];
-        const std::size_t n = EncodeUtf8(u, utf8);
-        std::memcpy(bytes.data() + written, utf8, n);
-        written += n;
+    if (stop == Utf16Text::Stop::Malformed || (stop == Utf16Text::Stop::Limit && (bytes.size() - from) % 2 != 0)) {
+        RestoreUtf16(base, from, written, i, bigEndian);
+        std::memcpy(base, lead.data(), from);
+        return false;
     }
-    if (inPlace)
-        bytes.resize(written);
-    else
-        bytes = std::move(out);
+    if (end > i) {
+        Bytes fresh;
+        fresh.Resize(outSize + 1); // the two-byte store may write one byte past
+        std::memcpy(fresh.data(), base, written);
+        written = text.Convert(i, end, reinterpret_cast<unsigned char*>(fresh.data()), written);
+        bytes = std::move(fresh);
+    }
+    bytes.Resize(written);
+    bytes.ShrinkToFit();
     return true;
 }
 

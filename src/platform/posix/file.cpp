@@ -41,7 +41,7 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+rtl::Bytes ReadWholeFile(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) Fail(path, errno);
     struct stat info {};
@@ -49,8 +49,8 @@ std::string ReadWholeFile(const std::string& path) {
     // A folder opens on POSIX but is no file to read; report it as Windows does, at the open.
     if (S_ISDIR(info.st_mode)) Fail(path, EISDIR);
 
-    std::string bytes;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    rtl::Bytes bytes;
+    bytes.Resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
     std::size_t filled = 0;
     auto readSome = [&](char* into, std::size_t size) {
         for (;;) {
@@ -64,11 +64,12 @@ std::string ReadWholeFile(const std::string& path) {
         if (got == 0) break;
         filled += got;
     }
-    bytes.resize(filled);
+    bytes.Resize(filled);
     // Files without a size (pipes, /proc) or that grew since: read on in pieces.
     char chunk[65536];
     while (const std::size_t got = readSome(chunk, sizeof chunk))
-        bytes.append(chunk, got);
+        bytes.Append(chunk, got);
+    bytes.ShrinkToFit();
     return bytes;
 }
 

@@ -5,10 +5,16 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+// The calls go through pointers: without the checking macros, which expect the functions by name.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+
+#include <dlfcn.h>
 
 #include <cctype>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <string_view>
 
 namespace platform::native {
@@ -53,49 +59,82 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 // The body is never kept: the first piece of it ends the transfer.
 std::size_t OnBody(char*, std::size_t, std::size_t, void*) { return 0; }
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+// libcurl is opened at the first probe, not with the program: it and the TLS, directory and
+// compression libraries it brings cost start-up time and memory that the first window never needs.
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
 };
 
-void EnsureGlobalInit() {
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)done;
+// Null when the library or one of its functions is missing: the probe then has no answer.
+const CurlLibrary* Curl() {
+    static const std::optional<CurlLibrary> library = []() -> std::optional<CurlLibrary> {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return std::nullopt;
+        CurlLibrary l;
+        bool found = true;
+        auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            found = found && function;
+        };
+        take(l.global_init, "curl_global_init");
+        take(l.easy_init, "curl_easy_init");
+        take(l.easy_setopt, "curl_easy_setopt");
+        take(l.easy_perform, "curl_easy_perform");
+        take(l.easy_cleanup, "curl_easy_cleanup");
+        take(l.slist_append, "curl_slist_append");
+        take(l.slist_free_all, "curl_slist_free_all");
+        if (!found) return std::nullopt;
+        l.global_init(CURL_GLOBAL_DEFAULT);
+        return l;
+    }();
+    return library ? &*library : nullptr;
 }
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { Curl()->easy_cleanup(curl); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { Curl()->slist_free_all(list); }
+};
 
 } // namespace
 
 std::optional<std::string> HttpStatus(const std::string& url, const std::string& userAgent,
                                       std::uint32_t timeoutMs) {
-    EnsureGlobalInit();
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlLibrary* const api = Curl();
+    if (!api) return std::nullopt;
+    const std::unique_ptr<CURL, CurlDeleter> curl(api->easy_init());
     if (!curl) return std::nullopt;
     // A reload asks every cache on the way to pass the request on to the site.
-    std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
-    if (headers) headers.reset(curl_slist_append(headers.release(), "Pragma: no-cache"));
+    std::unique_ptr<curl_slist, SlistDeleter> headers(api->slist_append(nullptr, "Cache-Control: no-cache"));
+    if (headers) headers.reset(api->slist_append(headers.release(), "Pragma: no-cache"));
 
     Answer answer;
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    api->easy_setopt(c, CURLOPT_URL, url.c_str());
+    api->easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
+    api->easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    api->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    api->easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+    api->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
     // No signals: the GUI thread must not be interrupted by the resolver's alarm.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // A proxy's answer to opening a tunnel is not the site's.
-    curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_perform(c);
+    api->easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    api->easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    api->easy_setopt(c, CURLOPT_HEADERDATA, &answer);
+    api->easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    api->easy_perform(c);
     // Whatever ended the transfer (the body cut off, a time-out while it came), a final answer whose
     // headers were complete is the answer.
     if (!answer.final || answer.status.empty()) return std::nullopt;

@@ -6,9 +6,14 @@
 
 #include <espeak-ng/espeak_ng.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace platform {
 namespace {
@@ -19,9 +24,58 @@ constexpr double kDefaultWordsPerMinute = espeakRATE_NORMAL;
 constexpr int kSlowestWordsPerMinute = espeakRATE_MINIMUM;
 constexpr int kFastestWordsPerMinute = espeakRATE_MAXIMUM;
 
+// The engine's library is opened with the first voice, not with the program: it and the sound
+// libraries it brings cost start-up time and memory that the first window never needs.
+struct EspeakLibrary {
+    decltype(&espeak_ng_GetStatusCodeMessage) GetStatusCodeMessage = nullptr;
+    decltype(&espeak_ng_InitializeOutput) InitializeOutput = nullptr;
+    decltype(&espeak_ng_InitializePath) InitializePath = nullptr;
+    decltype(&espeak_ng_Initialize) Initialize = nullptr;
+    decltype(&espeak_ng_ClearErrorContext) ClearErrorContext = nullptr;
+    decltype(&espeak_ng_SetVoiceByName) SetVoiceByName = nullptr;
+    decltype(&espeak_ng_Terminate) Terminate = nullptr;
+    decltype(&espeak_ng_SetParameter) SetParameter = nullptr;
+    decltype(&espeak_ng_Synthesize) Synthesize = nullptr;
+};
+
+// Why the library could not be opened, when it could not.
+std::string& LoadError() {
+    static std::string error;
+    return error;
+}
+
+// Null when the library or one of its functions is missing; LoadError() then says why.
+const EspeakLibrary* Espeak() {
+    static const std::optional<EspeakLibrary> library = []() -> std::optional<EspeakLibrary> {
+        void* handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* error = dlerror();
+            LoadError() = error ? error : "libespeak-ng.so.1 cannot be opened";
+            return std::nullopt;
+        }
+        EspeakLibrary l;
+        auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            if (!function && LoadError().empty()) LoadError() = std::string(name) + " is missing from libespeak-ng.so.1";
+        };
+        take(l.GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
+        take(l.InitializeOutput, "espeak_ng_InitializeOutput");
+        take(l.InitializePath, "espeak_ng_InitializePath");
+        take(l.Initialize, "espeak_ng_Initialize");
+        take(l.ClearErrorContext, "espeak_ng_ClearErrorContext");
+        take(l.SetVoiceByName, "espeak_ng_SetVoiceByName");
+        take(l.Terminate, "espeak_ng_Terminate");
+        take(l.SetParameter, "espeak_ng_SetParameter");
+        take(l.Synthesize, "espeak_ng_Synthesize");
+        if (!LoadError().empty()) return std::nullopt;
+        return l;
+    }();
+    return library ? &*library : nullptr;
+}
+
 std::string StatusText(espeak_ng_STATUS status) {
     char message[512] = {};
-    espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
+    Espeak()->GetStatusCodeMessage(status, message, sizeof message);
     return rtl::TrimSystemMessage(message);
 }
 
@@ -33,6 +87,7 @@ void Check(espeak_ng_STATUS status) {
 class Engine {
   public:
     static Engine& Get(const std::string& progId) {
+        if (!Espeak()) throw rtl::Exception(OleCreateErrorText(LoadError(), progId));
         static Engine engine;
         if (engine.status_ != ENS_OK)
             throw rtl::Exception(OleCreateErrorText(StatusText(engine.status_), progId));
@@ -45,7 +100,7 @@ class Engine {
     // later is used and a missing one is told like any failed call.
     void OpenOutput() {
         if (outputOpen_) return;
-        Check(espeak_ng_InitializeOutput(
+        Check(Espeak()->InitializeOutput(
             static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SYNCHRONOUS | ENOUTPUT_MODE_SPEAK_AUDIO), 0,
             nullptr));
         outputOpen_ = true;
@@ -53,17 +108,17 @@ class Engine {
 
   private:
     Engine() {
-        espeak_ng_InitializePath(nullptr);
+        Espeak()->InitializePath(nullptr);
         espeak_ng_ERROR_CONTEXT context = nullptr;
-        status_ = espeak_ng_Initialize(&context);
-        espeak_ng_ClearErrorContext(&context);
+        status_ = Espeak()->Initialize(&context);
+        Espeak()->ClearErrorContext(&context);
         // Both languages that dictionaries pair must be there.
-        if (status_ == ENS_OK) status_ = espeak_ng_SetVoiceByName("ru");
-        if (status_ == ENS_OK) status_ = espeak_ng_SetVoiceByName("en");
+        if (status_ == ENS_OK) status_ = Espeak()->SetVoiceByName("ru");
+        if (status_ == ENS_OK) status_ = Espeak()->SetVoiceByName("en");
         if (status_ == ENS_OK) live_ = true;
     }
     ~Engine() {
-        if (live_) espeak_ng_Terminate();
+        if (live_) Espeak()->Terminate();
     }
 
     espeak_ng_STATUS status_ = ENS_OK;
@@ -93,10 +148,10 @@ class EspeakVoice : public TVoice {
 
     void Speak(std::string& text, int /*flags*/) override {
         engine_.OpenOutput();
-        Check(espeak_ng_SetVoiceByName(HasCyrillic(text) ? "ru" : "en"));
-        Check(espeak_ng_SetParameter(espeakRATE, wordsPerMinute_, 0));
+        Check(Espeak()->SetVoiceByName(HasCyrillic(text) ? "ru" : "en"));
+        Check(Espeak()->SetParameter(espeakRATE, wordsPerMinute_, 0));
         // Synchronous output: this returns once the sound has been played.
-        Check(espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+        Check(Espeak()->Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                                    nullptr, nullptr));
     }
 

@@ -8,7 +8,7 @@ namespace platform::native {
 
 using win32::UniqueHandle;
 
-std::string ReadWholeFile(const std::string& path) {
+rtl::Bytes ReadWholeFile(const std::string& path) {
     // Shared for reading only: a file that another program holds open for writing is refused.
     UniqueHandle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -18,16 +18,17 @@ std::string ReadWholeFile(const std::string& path) {
     }
 
     LARGE_INTEGER size{};
-    std::string bytes;
+    rtl::Bytes bytes;
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
         if (static_cast<unsigned long long>(size.QuadPart) > MAXDWORD) throw std::bad_alloc();
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        bytes.Resize(static_cast<std::size_t>(size.QuadPart));
         DWORD read = 0;
         if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
             const DWORD error = GetLastError();
             throw rtl::Exception("Read error: " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
         }
-        bytes.resize(read);
+        bytes.Resize(read);
+        bytes.ShrinkToFit();
     }
     return bytes;
 }

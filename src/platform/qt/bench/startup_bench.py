@@ -3,9 +3,10 @@
 
 For each program, several runs in turns: the time from starting the process to the X server
 mapping its first top-level window (seen as a MapNotify on the root window), then the resident set
-size one second later, then the program is ended. Prints the median of each and the ratio of each
-program to the first one, the floor. Run it inside scripts/xsession.sh.
-Usage: startup_bench.py RUNS FLOOR_PROGRAM PROGRAM...
+size one second later, then the program is ended. Every round runs each program once, in turns. Prints
+the median of each, and the median over the rounds of each program's ratio to each floor program of
+the same round. Run it inside scripts/xsession.sh.
+Usage: startup_bench.py RUNS FLOORS PROGRAM... (the first FLOORS programs are the floors)
 """
 import ctypes
 import os
@@ -70,7 +71,8 @@ def one_run(display, exe):
 
 def main():
     runs = int(sys.argv[1])
-    programs = sys.argv[2:]
+    floors = int(sys.argv[2])
+    programs = sys.argv[3:]
     display = xlib.XOpenDisplay(None)
     if not display:
         raise SystemExit("startup_bench.py: no X display")
@@ -86,16 +88,19 @@ def main():
             times[exe].append(elapsed)
             memory[exe].append(rss)
 
-    floor = programs[0]
-    floor_time = statistics.median(times[floor])
-    floor_rss = statistics.median(memory[floor])
-    print(f"start-up to the first window on screen and RSS at rest, median of {runs} runs each")
+    print(f"start-up to the first window on screen and RSS at rest, median of {runs} rounds; each ratio is")
+    print("the median of the ratios of the program to the floor within one round")
     for exe in programs:
         t = statistics.median(times[exe])
         m = statistics.median(memory[exe])
-        print(f"  {os.path.basename(exe):14} {t * 1000:7.1f} ms ({t / floor_time:4.2f}x)   "
-              f"{m / 1024:6.1f} MiB ({m / floor_rss:4.2f}x)")
-
+        line = f"  {os.path.basename(exe):16} {t * 1000:7.1f} ms {m / 1024:6.1f} MiB"
+        for floor in programs[:floors]:
+            if floor == exe:
+                continue
+            time_ratio = statistics.median(a / b for a, b in zip(times[exe], times[floor]))
+            rss_ratio = statistics.median(a / b for a, b in zip(memory[exe], memory[floor]))
+            line += f"   vs {os.path.basename(floor)}: {time_ratio:4.2f}x time, {rss_ratio:4.2f}x RSS"
+        print(line)
 
 if __name__ == "__main__":
     main()
