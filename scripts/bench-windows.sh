@@ -9,5 +9,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 
 source scripts/wine-session.sh
+if [[ "$WINDOWS_PRESET" != windows ]]; then
+  echo "This machine cannot run 32-bit programs: the benchmark runs the $WINDOWS_PRESET build"
+  cmake --preset "$WINDOWS_PRESET" >/dev/null
+  cmake --build --preset "$WINDOWS_PRESET"
+fi
 wine_session_start
 wine "$WINDOWS_BUILD/startup_bench.exe" "${1:-21}"
