@@ -8,15 +8,21 @@ scripts/deps.sh build windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 
+# The shipped program, checked without running it: wherever the tests below run the 64-bit
+# stand-in, this is all that is checked of the i686 build.
+scripts/check-windows-exe.sh build/windows/tolvik.exe i686
+
 source scripts/wine-session.sh
+wine_session_banner
 if [[ "$WINDOWS_PRESET" != windows ]]; then
-  echo "This machine cannot run 32-bit programs: the Windows tests run the $WINDOWS_PRESET build"
   cmake --preset "$WINDOWS_PRESET" >/dev/null
   cmake --build --preset "$WINDOWS_PRESET"
+  scripts/check-windows-exe.sh "$WINDOWS_BUILD/tolvik.exe" x86_64
 fi
 wine_session_start
 
 ctest --preset "$WINDOWS_PRESET"
+wine_session_banner
 # The driver saved the screen with the scatter board on it as a BMP.
 if [[ -f "$WINDOWS_BUILD/screenshots/board.bmp" ]]; then
   convert "$WINDOWS_BUILD/screenshots/board.bmp" "$WINDOWS_BUILD/screenshots/board.png"

@@ -13,6 +13,23 @@ if [[ "$WINDOWS_PRESET" == windows64 ]]; then
   wineboot() { /usr/lib/wine/wine64 wineboot "$@"; }
 fi
 WINDOWS_BUILD=$PWD/build/$WINDOWS_PRESET
+
+# Says loudly which build the Windows tests run, so that a pass of the 64-bit stand-in is never
+# taken for a pass of the shipped program.
+wine_session_banner() {
+  if [[ "$WINDOWS_PRESET" == windows ]]; then
+    echo "Windows tests: the shipped 32-bit (i686) build runs under Wine."
+    return
+  fi
+  cat <<BANNER
+################################################################################
+##  THIS MACHINE CANNOT RUN 32-BIT PROGRAMS.
+##  The Windows tests run the 64-bit stand-in build ($WINDOWS_PRESET preset), NOT the
+##  shipped i686 tolvik.exe. The i686 build is only built and checked without
+##  running it (its imports and resources).
+################################################################################
+BANNER
+}
 export WINEPREFIX=$WINDOWS_BUILD/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko

@@ -197,9 +197,11 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) 
                       // machine comes late.
                       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
                       auto offCentre = [&] { return (box->frameGeometry().center() - screen).manhattanLength(); };
-                      for (int waited = 0; offCentre() > 30 && waited < 5000; waited += 50)
-                          QTest::qWait(50);
-                      EXPECT_LE(offCentre(), 30);
+                      QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait);
+                      EXPECT_LE(offCentre(), 30) << "frame at " << box->frameGeometry().x() << ","
+                                                 << box->frameGeometry().y() << " size "
+                                                 << box->frameGeometry().width() << " x "
+                                                 << box->frameGeometry().height();
                       Screenshot(c.screenshot);
                       QTest::keyClick(box, Qt::Key_Return);
                   });
