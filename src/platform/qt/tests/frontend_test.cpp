@@ -250,7 +250,7 @@ TEST_F(QtFrontEnd, RealTimersTickAlsoUnderABoxAndNeverForHugeIntervals) {
     timer.SetEnabled(true);
     QTest::qWait(300);
     // A loaded machine may hold the process back: the ticks come late, but they come.
-    QTest::qWaitFor([&] { return ticks >= 5; }, kWindowSystemWait);
+    (void)QTest::qWaitFor([&] { return ticks >= 5; }, kWindowSystemWait);
     EXPECT_GE(ticks, 5) << "in " << clock.elapsed() << " ms";
     EXPECT_LE(ticks, clock.elapsed() / 20 + 1) << "in " << clock.elapsed() << " ms: late ticks are not piled up";
 
@@ -258,7 +258,7 @@ TEST_F(QtFrontEnd, RealTimersTickAlsoUnderABoxAndNeverForHugeIntervals) {
     WithModal([] { ShowMessage("пауза"); },
               [&](QWidget* box) {
                   const int before = ticks;
-                  QTest::qWaitFor([&] { return ticks - before >= 3; }, kWindowSystemWait);
+                  (void)QTest::qWaitFor([&] { return ticks - before >= 3; }, kWindowSystemWait);
                   underBox = ticks - before;
                   static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
               });
@@ -278,7 +278,7 @@ TEST_F(QtFrontEnd, RealTimersTickAlsoUnderABoxAndNeverForHugeIntervals) {
         ++ticks;
         timer.SetEnabled(false);
     };
-    QTest::qWaitFor([&] { return ticks >= 1; }, kWindowSystemWait);
+    (void)QTest::qWaitFor([&] { return ticks >= 1; }, kWindowSystemWait);
     QTest::qWait(150);
     EXPECT_EQ(ticks, 1);
 }

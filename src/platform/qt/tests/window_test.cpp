@@ -197,8 +197,8 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) 
                       // machine comes late.
                       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
                       auto offCentre = [&] { return (box->frameGeometry().center() - screen).manhattanLength(); };
-                      QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait);
-                      EXPECT_LE(offCentre(), 30) << "frame at " << box->frameGeometry().x() << ","
+                      EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait))
+                          << "off the middle by " << offCentre() << " pixels, frame at " << box->frameGeometry().x() << ","
                                                  << box->frameGeometry().y() << " size "
                                                  << box->frameGeometry().width() << " x "
                                                  << box->frameGeometry().height();
