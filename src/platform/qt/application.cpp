@@ -126,8 +126,10 @@ class NoticeBox : public QMessageBox {
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) FitText();
-        // Once the window manager has framed the box, its frame is known: centre it again.
+        // Once the window manager has framed the box, its frame is known: centre it again. It has
+        // surely framed it by the time the box takes the keyboard.
         if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Centre(); });
+        if (event->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, [this] { Centre(); });
         return handled;
     }
 
@@ -154,9 +156,17 @@ class NoticeBox : public QMessageBox {
     void Centre() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return;
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
+        // While the window manager is still building its frame, Qt may read that frame at a size
+        // that does not even hold the box (1 x 1); centred by it, the box landed off the middle
+        // by half its size. Until the frame holds the box, the box itself is centred.
+        const QRect frame = frameGeometry(), own = geometry();
+        const bool framed = frame.contains(own);
+        QRect centred = framed ? frame : own;
+        centred.moveCenter(screen->geometry().center());
+        if (framed && centred.topLeft() != frame.topLeft())
+            move(centred.topLeft());
+        else if (!framed && centred.topLeft() != own.topLeft())
+            move(centred.topLeft() - (own.topLeft() - pos()));
     }
 };
 

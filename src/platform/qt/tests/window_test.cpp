@@ -192,16 +192,21 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) 
                       // whatever a window asks.)
                       const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
                       EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
-                      // Still in the middle of the screen.
-                      // The box moves there once the window manager has framed it, which on a busy
-                      // machine comes late.
+                      // Still in the middle of the screen. The box moves there once the window
+                      // manager has framed it, which on a busy machine comes late; a frame that Qt
+                      // read while the window manager was building it does not hold the box, and
+                      // then the box itself is measured.
                       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
-                      auto offCentre = [&] { return (box->frameGeometry().center() - screen).manhattanLength(); };
+                      auto place = [&] {
+                          const QRect frame = box->frameGeometry();
+                          return frame.contains(box->geometry()) ? frame : box->geometry();
+                      };
+                      auto offCentre = [&] { return (place().center() - screen).manhattanLength(); };
                       EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait))
-                          << "off the middle by " << offCentre() << " pixels, frame at " << box->frameGeometry().x() << ","
-                                                 << box->frameGeometry().y() << " size "
-                                                 << box->frameGeometry().width() << " x "
-                                                 << box->frameGeometry().height();
+                          << "off the middle by " << offCentre() << " pixels at " << place().x() << ","
+                          << place().y() << " size " << place().width() << " x " << place().height()
+                          << " (frame " << box->frameGeometry().width() << " x "
+                          << box->frameGeometry().height() << ")";
                       Screenshot(c.screenshot);
                       QTest::keyClick(box, Qt::Key_Return);
                   });
