@@ -152,8 +152,15 @@ class Session:
                 return window
         return None
 
+    def wait_active(self):
+        """Waits until the main window has the keyboard again, as it has once a box or dialog has
+        gone: a click sent while the closed one still stands on the screen would be lost on it."""
+        wait_seen("the main window to be active (its states)", lambda: self.main.getState().getStates(),
+                  lambda states: pyatspi.STATE_ACTIVE in states)
+
     def choose_file(self, name):
         """Clicks "Выбрать словарь", types the name into the open-file dialog and presses Enter."""
+        self.wait_active()
         click(find(self.main, "push button", "Выбрать словарь"))
         dialog = wait_for("the open-file dialog", self.open_dialog)
         wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
@@ -163,6 +170,7 @@ class Session:
 
     def cancel_dialog(self):
         """Clicks "Выбрать словарь" and closes the open-file dialog with Escape."""
+        self.wait_active()
         click(find(self.main, "push button", "Выбрать словарь"))
         dialog = wait_for("the open-file dialog", self.open_dialog)
         wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
