@@ -318,8 +318,8 @@ void CheckLayout(HWND main) {
     HWND firstPage = ChildWithText(main, L"шрифт цвет");
     // The page turns when the program has handled the tab control's notice, after the strip moved.
     auto pageSeen = [&] {
-        return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) + " selected, the first " +
-               (firstPage && IsWindowVisible(firstPage) ? "shown" : "hidden");
+        return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) +
+               " selected, the first " + (firstPage && IsWindowVisible(firstPage) ? "shown" : "hidden");
     };
     CheckSoon([&] { return firstPage && !IsWindowVisible(firstPage); },
               "the first page's controls are hidden behind the third", pageSeen);
@@ -702,7 +702,8 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
     Sleep(1500); // some more lines at the 200 ms pause
     // Reading the board takes a while; on a busy machine its paint may come later still.
     std::size_t colours = 0;
-    for (const ULONGLONG end = GetTickCount64() + 15000; (colours = ColoursOn(board)) < 4 && GetTickCount64() < end;)
+    for (const ULONGLONG end = GetTickCount64() + 15000;
+         (colours = ColoursOn(board)) < 4 && GetTickCount64() < end;)
         Sleep(200);
     Check(colours >= 4, "lines in several colours on the board: " + std::to_string(colours) + " colours");
     CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
@@ -813,8 +814,9 @@ void CheckReadAloud(HWND main, DWORD processId, std::unique_ptr<VoiceServer>& se
     HWND readAloud = ChildWithText(main, L"читать слова на английском");
     Check(start && stop && label && pause && readAloud, "page three has its controls");
     if (!(start && stop && label && pause && readAloud)) return;
-    CheckSoon([&] { return IsWindowVisible(start) != FALSE; }, "page three is in front",
-              [&] { return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) + " selected"; });
+    CheckSoon(
+        [&] { return IsWindowVisible(start) != FALSE; }, "page three is in front",
+        [&] { return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) + " selected"; });
 
     // This prefix's own "SAPI.SpVoice" speaks nothing (or is not there): the start fails and stays idle.
     PostMessageW(start, BM_CLICK, 0, 0);

@@ -174,9 +174,11 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
         [&] {
             shown = WordOf(word);
             GetWindowRect(word, &rect);
-            return shown == kLines[0] && rect.right - rect.left == size.cx && rect.bottom - rect.top == size.cy;
+            return shown == kLines[0] && rect.right - rect.left == size.cx &&
+                   rect.bottom - rect.top == size.cy;
         },
-        "its size follows its line at 28 points: " + std::to_string(size.cx) + " x " + std::to_string(size.cy),
+        "its size follows its line at 28 points: " + std::to_string(size.cx) + " x " +
+            std::to_string(size.cy),
         [&] {
             return std::to_string(rect.right - rect.left) + " x " + std::to_string(rect.bottom - rect.top) +
                    " showing \"" + Utf8(shown) + "\"";
@@ -199,10 +201,12 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
 
     // The window beneath takes the keyboard; the ticks go on and leave it there.
     SetForegroundWindow(board);
-    CheckSoon([&] { return GetForegroundWindow() == board; }, "the other window has the keyboard", [&] {
-        const HWND front = GetForegroundWindow();
-        return front ? Utf8(ClassOf(front)) + " \"" + Utf8(TextOf(front)) + "\"" : std::string("none");
-    });
+    CheckSoon([&] { return GetForegroundWindow() == board; }, "the other window has the keyboard",
+              [&] {
+                  const HWND front = GetForegroundWindow();
+                  return front ? Utf8(ClassOf(front)) + " \"" + Utf8(TextOf(front)) + "\""
+                               : std::string("none");
+              });
     std::map<std::wstring, int> seen;
     WaitFor([&] {
         ++seen[WordOf(word)];

@@ -12,8 +12,8 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QInputMethodEvent>
@@ -125,7 +125,8 @@ TEST_F(QtFrontEnd, LabelsShowAmpersandsAsMnemonics) {
 TEST_F(QtFrontEnd, SpinFieldTakesOnlyNumberKeysAndKeepsTheText) {
     auto* field = static_cast<QAbstractSpinBox*>(W(Form1->SpinEdit5));
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowSystemWait)) << "active window: " << ActiveWindowName();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowSystemWait))
+        << "active window: " << ActiveWindowName();
     const QString separator = QLocale::system().decimalPoint();
     struct Case {
         QString typed;
@@ -252,7 +253,8 @@ TEST_F(QtFrontEnd, RealTimersTickAlsoUnderABoxAndNeverForHugeIntervals) {
     // A loaded machine may hold the process back: the ticks come late, but they come.
     (void)QTest::qWaitFor([&] { return ticks >= 5; }, kWindowSystemWait);
     EXPECT_GE(ticks, 5) << "in " << clock.elapsed() << " ms";
-    EXPECT_LE(ticks, clock.elapsed() / 20 + 1) << "in " << clock.elapsed() << " ms: late ticks are not piled up";
+    EXPECT_LE(ticks, clock.elapsed() / 20 + 1)
+        << "in " << clock.elapsed() << " ms: late ticks are not piled up";
 
     int underBox = 0;
     WithModal([] { ShowMessage("пауза"); },
@@ -324,7 +326,8 @@ TEST_F(QtFrontEnd, OpenDialogStartsBesideTheProgramAndRemembersTheFile) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->directory().absolutePath(), folder);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, kWindowSystemWait)) << "active window: " << ActiveWindowName();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, kWindowSystemWait))
+            << "active window: " << ActiveWindowName();
         QTest::keyClicks(dialog->focusWidget(), "slovar.txt");
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });

@@ -31,7 +31,8 @@ constexpr int kWindowSystemWait = 15000;
 std::string ActiveWindowName() {
     QWidget* active = QApplication::activeWindow();
     if (!active) return "(none)";
-    return active->metaObject()->className() + std::string(" \"") + active->windowTitle().toStdString() + "\"";
+    return active->metaObject()->className() + std::string(" \"") + active->windowTitle().toStdString() +
+           "\"";
 }
 
 // The pixels of one colour in a picture of the window, and the box they lie in.
@@ -102,7 +103,8 @@ class QtModeTwo : public ::testing::Test {
 TEST_F(QtModeTwo, StartMinimisesTheMainWindowAndShowsTheBoardMaximised) {
     QTest::mouseClick(W(Form1->Button3), Qt::LeftButton);
     QWidget* board = W(*Form3);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(board, kWindowSystemWait)) << "active window: " << ActiveWindowName();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board, kWindowSystemWait))
+        << "active window: " << ActiveWindowName();
     EXPECT_TRUE(QTest::qWaitFor([board] { return board->isMaximized(); }, kWindowSystemWait))
         << "board state " << board->windowState().toInt();
     EXPECT_TRUE(board->isWindow());
@@ -112,12 +114,14 @@ TEST_F(QtModeTwo, StartMinimisesTheMainWindowAndShowsTheBoardMaximised) {
     EXPECT_EQ(board->windowTitle(), "");
 
     // Ticks come and number the lines; the board is bigger than the reserve, so lines land on it.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ScatterIndex >= 2; }, kWindowSystemWait)) << "line " << ScatterIndex;
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScatterIndex >= 2; }, kWindowSystemWait))
+        << "line " << ScatterIndex;
     EXPECT_EQ(Form1->Label18.Caption(), std::to_string(ScatterIndex));
 
     // The user restores the board; a start maximises it again.
     board->showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([] { return Form3->WindowState() == TWindowState::wsNormal; }, kWindowSystemWait))
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return Form3->WindowState() == TWindowState::wsNormal; }, kWindowSystemWait))
         << "board state " << static_cast<int>(Form3->WindowState());
     QTest::mouseClick(W(Form1->Button3), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([board] { return board->isMaximized(); }, kWindowSystemWait))
