@@ -24,7 +24,7 @@ scripts/deps.sh "${groups[@]}"
 
 results=$PWD/build/repeat
 mkdir -p "$results"
-rm -f "$results"/*.xml
+for suite in "${suites[@]}"; do rm -f "$results/$suite"-*.xml; done
 
 hog_pid=
 cleanup() {
