@@ -38,12 +38,17 @@ wine "$WINDOWS_BUILD/floating_word_driver.exe" --hold &
 driver_pid=$!
 for _ in $(seq 600); do [[ -s "$shots/floating_word.ready" ]] && break; sleep 0.1; done
 read -r word_x word_y word_w word_h <"$shots/floating_word.ready" || true # the line has no end
-import -window root "$shots/floating_word.png"
+# The screen is taken again until the word's paint has reached the X server, for up to 15 s.
+for _ in $(seq 30); do
+  import -window root "$shots/floating_word.png"
+  word_pixels=$(convert "$shots/floating_word.png" -crop "${word_w}x${word_h}+${word_x}+${word_y}" +repage -depth 8 txt:-)
+  keyed=$(grep -ci '#FF8080' <<<"$word_pixels" || true)
+  red=$(grep -ci '#FF0000' <<<"$word_pixels" || true)
+  [[ "$keyed" -eq 0 && "$red" -gt 50 ]] && break
+  sleep 0.5
+done
 rm -f "$shots/floating_word.ready"
 wait "$driver_pid"
-word_pixels=$(convert "$shots/floating_word.png" -crop "${word_w}x${word_h}+${word_x}+${word_y}" +repage -depth 8 txt:-)
-keyed=$(grep -ci '#FF8080' <<<"$word_pixels" || true)
-red=$(grep -ci '#FF0000' <<<"$word_pixels" || true)
 echo "Saved $shots/floating_word.png: $red red pixels of text, $keyed of the key colour"
 [[ "$keyed" -eq 0 && "$red" -gt 50 ]] || { echo "the floating word is not seen as its text alone" >&2; exit 1; }
 
