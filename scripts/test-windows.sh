@@ -38,13 +38,15 @@ wine "$WINDOWS_BUILD/floating_word_driver.exe" --hold &
 driver_pid=$!
 for _ in $(seq 600); do [[ -s "$shots/floating_word.ready" ]] && break; sleep 0.1; done
 read -r word_x word_y word_w word_h <"$shots/floating_word.ready" || true # the line has no end
-# The screen is taken again until the word's paint has reached the X server, for up to 15 s.
-for _ in $(seq 30); do
+# The screen is taken again until the word's paint has reached the X server, for up to 15 s
+# (the driver holds the word up for 30).
+deadline=$((SECONDS + 15))
+while true; do
   import -window root "$shots/floating_word.png"
   word_pixels=$(convert "$shots/floating_word.png" -crop "${word_w}x${word_h}+${word_x}+${word_y}" +repage -depth 8 txt:-)
   keyed=$(grep -ci '#FF8080' <<<"$word_pixels" || true)
   red=$(grep -ci '#FF0000' <<<"$word_pixels" || true)
-  [[ "$keyed" -eq 0 && "$red" -gt 50 ]] && break
+  [[ "$keyed" -eq 0 && "$red" -gt 50 ]] || ((SECONDS >= deadline)) && break
   sleep 0.5
 done
 rm -f "$shots/floating_word.ready"
