@@ -164,9 +164,20 @@ class Session:
         click(find(self.main, "push button", "Выбрать словарь"))
         dialog = wait_for("the open-file dialog", self.open_dialog)
         wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+        # The window can have the keyboard a moment before its name field does; keys typed then are lost.
+        field = wait_for("the name field to have the keyboard", lambda: next(
+            (n for n in walk(dialog) if n.getRoleName() == "text" and n.getState().contains(pyatspi.STATE_FOCUSED)),
+            None))
         type_text(name)
+        wait_seen("the name typed into the field", lambda: field.queryText().getText(0, -1), lambda text: text == name)
         press("Return")
-        wait_for("the open-file dialog to close", lambda: self.open_dialog() is None)
+
+        def still_open():
+            try:
+                return self.open_dialog() is not None, field.queryText().getText(0, -1)
+            except Exception:  # the field went with the dialog
+                return self.open_dialog() is not None, None
+        wait_seen("the open-file dialog to close (open, name field)", still_open, lambda seen: not seen[0])
 
     def cancel_dialog(self):
         """Clicks "Выбрать словарь" and closes the open-file dialog with Escape."""
