@@ -226,8 +226,18 @@ TEST_F(QtWindows, OpenDialogTakesTheDesktopFontAndShowsItsColumnsWhole) {
                   // The program's folder holds the program and the sample dictionary at least.
                   ASSERT_TRUE(
                       QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
-                  QTest::qWait(500); // the sizes and dates come in after the names
+                  // The sizes and dates come in after the names, and the dialog grows to fit
+                  // them once the window manager has acted on it, late on a busy machine.
                   QHeaderView* header = view->header();
+                  auto fitted = [&] {
+                      for (int column = 0; column < header->count(); ++column)
+                          if (header->sectionSize(column) <
+                              static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                              return false;
+                      return header->length() <= view->viewport()->width();
+                  };
+                  QTest::qWait(500);
+                  (void)QTest::qWaitFor(fitted, kWindowSystemWait);
                   for (int column = 0; column < header->count(); ++column)
                       EXPECT_GE(header->sectionSize(column),
                                 static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
