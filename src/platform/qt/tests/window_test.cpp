@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -242,7 +243,13 @@ TEST_F(QtWindows, OpenDialogTakesTheDesktopFontAndShowsItsColumnsWhole) {
                       EXPECT_GE(header->sectionSize(column),
                                 static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
                           << "column " << column;
-                  EXPECT_LE(header->length(), view->viewport()->width()) << "the columns run past the view";
+                  std::string sections;
+                  for (int column = 0; column < header->count(); ++column)
+                      sections += " " + std::to_string(header->sectionSize(column));
+                  EXPECT_LE(header->length(), view->viewport()->width())
+                      << "the columns run past the view: columns" << sections << ", dialog " << dialog->width()
+                      << " wide, " << view->model()->rowCount(view->rootIndex()) << " rows, scroll bar "
+                      << (view->verticalScrollBar()->isVisible() ? "shown" : "hidden");
                   Screenshot("open-dialog.png");
                   dialog->reject();
               });
