@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs, skipping those already there.
-# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, sanitize, soak, windows, package, docs)
+# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, sanitize, soak, windows, package, docs, repeat)
 set -euo pipefail
 
 declare -A GROUPS_=(
@@ -38,6 +38,9 @@ GROUPS_[qt-test]+=" mutter xwayland qt6-wayland wmctrl gnome-shell"
 LEAN=" gnome-shell "
 # The README's pictures, cut from the tests' screenshots and made small (scripts/update-screenshots.sh).
 GROUPS_[docs]="imagemagick optipng"
+
+# scripts/repeat-tests.sh: a CPU hog that keeps every core busy while the suites run again and again.
+GROUPS_[repeat]="stress-ng"
 
 # Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
 GROUPS_[qt]+=" fonts-liberation qt6-translations-l10n"

@@ -8,15 +8,21 @@ scripts/deps.sh build windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 
+# The shipped program, checked without running it: wherever the tests below run the 64-bit
+# stand-in, this is all that is checked of the i686 build.
+scripts/check-windows-exe.sh build/windows/tolvik.exe i686
+
 source scripts/wine-session.sh
+wine_session_banner
 if [[ "$WINDOWS_PRESET" != windows ]]; then
-  echo "This machine cannot run 32-bit programs: the Windows tests run the $WINDOWS_PRESET build"
   cmake --preset "$WINDOWS_PRESET" >/dev/null
   cmake --build --preset "$WINDOWS_PRESET"
+  scripts/check-windows-exe.sh "$WINDOWS_BUILD/tolvik.exe" x86_64
 fi
 wine_session_start
 
 ctest --preset "$WINDOWS_PRESET"
+wine_session_banner
 # The driver saved the screen with the scatter board on it as a BMP.
 if [[ -f "$WINDOWS_BUILD/screenshots/board.bmp" ]]; then
   convert "$WINDOWS_BUILD/screenshots/board.bmp" "$WINDOWS_BUILD/screenshots/board.png"
@@ -32,12 +38,19 @@ wine "$WINDOWS_BUILD/floating_word_driver.exe" --hold &
 driver_pid=$!
 for _ in $(seq 600); do [[ -s "$shots/floating_word.ready" ]] && break; sleep 0.1; done
 read -r word_x word_y word_w word_h <"$shots/floating_word.ready" || true # the line has no end
-import -window root "$shots/floating_word.png"
+# The screen is taken again until the word's paint has reached the X server, for up to 15 s
+# (the driver holds the word up for 30).
+deadline=$((SECONDS + 15))
+while true; do
+  import -window root "$shots/floating_word.png"
+  word_pixels=$(convert "$shots/floating_word.png" -crop "${word_w}x${word_h}+${word_x}+${word_y}" +repage -depth 8 txt:-)
+  keyed=$(grep -ci '#FF8080' <<<"$word_pixels" || true)
+  red=$(grep -ci '#FF0000' <<<"$word_pixels" || true)
+  [[ "$keyed" -eq 0 && "$red" -gt 50 ]] || ((SECONDS >= deadline)) && break
+  sleep 0.5
+done
 rm -f "$shots/floating_word.ready"
 wait "$driver_pid"
-word_pixels=$(convert "$shots/floating_word.png" -crop "${word_w}x${word_h}+${word_x}+${word_y}" +repage -depth 8 txt:-)
-keyed=$(grep -ci '#FF8080' <<<"$word_pixels" || true)
-red=$(grep -ci '#FF0000' <<<"$word_pixels" || true)
 echo "Saved $shots/floating_word.png: $red red pixels of text, $keyed of the key colour"
 [[ "$keyed" -eq 0 && "$red" -gt 50 ]] || { echo "the floating word is not seen as its text alone" >&2; exit 1; }
 

@@ -4,8 +4,9 @@
 
 # The tests run the 32-bit build, as shipped, where this machine can run 32-bit programs; where its
 # kernel cannot, they run the 64-bit build of the same code under Wine's 64-bit loader.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then wine_session_32bit=1; else wine_session_32bit=0; fi
 if [[ -z "${WINDOWS_PRESET:-}" ]]; then
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then WINDOWS_PRESET=windows; else WINDOWS_PRESET=windows64; fi
+  if [[ $wine_session_32bit == 1 ]]; then WINDOWS_PRESET=windows; else WINDOWS_PRESET=windows64; fi
 fi
 if [[ "$WINDOWS_PRESET" == windows64 ]]; then
   export WINELOADER=/usr/lib/wine/wine64
@@ -13,6 +14,25 @@ if [[ "$WINDOWS_PRESET" == windows64 ]]; then
   wineboot() { /usr/lib/wine/wine64 wineboot "$@"; }
 fi
 WINDOWS_BUILD=$PWD/build/$WINDOWS_PRESET
+
+# Says loudly which build the Windows tests run, so that a pass of the 64-bit stand-in is never
+# taken for a pass of the shipped program.
+wine_session_banner() {
+  if [[ "$WINDOWS_PRESET" == windows ]]; then
+    echo "Windows tests: the shipped 32-bit (i686) build runs under Wine."
+    return
+  fi
+  local why="THIS MACHINE CANNOT RUN 32-BIT PROGRAMS."
+  [[ $wine_session_32bit == 1 ]] && why="WINDOWS_PRESET=$WINDOWS_PRESET WAS ASKED FOR."
+  cat <<BANNER
+################################################################################
+##  $why
+##  The Windows tests run the 64-bit stand-in build ($WINDOWS_PRESET preset), NOT the
+##  shipped i686 tolvik.exe. The i686 build is only built and checked without
+##  running it (its imports and resources).
+################################################################################
+BANNER
+}
 export WINEPREFIX=$WINDOWS_BUILD/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko

@@ -33,7 +33,15 @@ void ProgramTest::TearDown() {
 
 std::string ProgramTest::MakeFile(const std::string& name, const std::string& bytes) {
     const auto path = dir / name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    file.close();
+    // A file cut short (a full disk, a folder emptied under the test) would fail the test later
+    // for a reason it does not name.
+    std::error_code error;
+    const auto written = std::filesystem::file_size(path, error);
+    EXPECT_TRUE(file && !error && written == bytes.size())
+        << "could not write " << bytes.size() << " bytes to " << path << " (" << written << " there)";
     return path.string();
 }
 

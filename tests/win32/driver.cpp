@@ -13,6 +13,7 @@
 #include "layout_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -29,13 +30,21 @@ void CheckEqual(const std::wstring& actual, const std::wstring& expected, const 
                                   (actual == expected ? "" : " expected \"" + Utf8(expected) + "\""));
 }
 
-// Waits up to 15 seconds for the condition.
+// Waits up to 15 seconds by the clock (a slow condition takes no extra tries) for the condition.
 bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1500; ++i) {
+    for (const ULONGLONG end = GetTickCount64() + 15000;;) {
         if (condition()) return true;
+        if (GetTickCount64() > end) return false;
         Sleep(10);
     }
-    return false;
+}
+
+// A check of a state that the program or the window system reaches later: waits for it and, when
+// it fails, tells what was seen last.
+void CheckSoon(const std::function<bool()>& condition, const std::string& what,
+               const std::function<std::string()>& seen) {
+    const bool reached = WaitFor(condition);
+    Check(reached, reached ? what : what + " (seen: " + seen() + ")");
 }
 
 HWND ChildWithText(HWND parent, const std::wstring& prefix) {
@@ -150,6 +159,8 @@ Box ReadAndCloseBox(DWORD processId) {
     return seen;
 }
 
+std::wstring FocusName(HWND main);
+
 HWND FocusOf(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -254,10 +265,13 @@ void CheckPlaces(HWND main, const std::string& container) {
 
 void CheckLayout(HWND main) {
     RECT client{};
-    GetClientRect(main, &client);
-    Check(client.right == 577 && client.bottom == 209,
-          "client area is 577 x 209: " + std::to_string(client.right) + " x " +
-              std::to_string(client.bottom));
+    CheckSoon(
+        [&] {
+            GetClientRect(main, &client);
+            return client.right == 577 && client.bottom == 209;
+        },
+        "client area is 577 x 209",
+        [&] { return std::to_string(client.right) + " x " + std::to_string(client.bottom); });
 
     // The top row and the first page, which is in front.
     for (const wchar_t* caption :
@@ -284,7 +298,8 @@ void CheckLayout(HWND main) {
         {L"стирать предыдущие слова", L"размер шрифта", L"200", L"25", L"слово номер"},
         {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
          L"Сколько раз повторять слово"}};
-    Check(FocusOf(main) == tabs, "the strip has the focus");
+    CheckSoon([&] { return FocusOf(main) == tabs; }, "the strip has the focus",
+              [&] { return Utf8(FocusName(main)); });
     for (int index = 1; index <= 2; ++index) {
         Type(main, {VK_RIGHT});
         Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }),
@@ -303,17 +318,24 @@ void CheckLayout(HWND main) {
     Type(main, {VK_RIGHT});
     Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2; }), "and Right to page 3 again");
     HWND firstPage = ChildWithText(main, L"шрифт цвет");
-    Check(firstPage && !IsWindowVisible(firstPage), "the first page's controls are hidden behind the third");
+    // The page turns when the program has handled the tab control's notice, after the strip moved.
+    auto pageSeen = [&] {
+        return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) +
+               " selected, the first " + (firstPage && IsWindowVisible(firstPage) ? "shown" : "hidden");
+    };
+    CheckSoon([&] { return firstPage && !IsWindowVisible(firstPage); },
+              "the first page's controls are hidden behind the third", pageSeen);
 
     // Ctrl+Tab, typed on the keyboard: from the last page round to the first, focus on its first field.
     Type(main, {VK_CONTROL, VK_TAB});
-    const bool turned = WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0; });
-    Check(turned && IsWindowVisible(firstPage), "Ctrl+Tab turns from the last page round to the first");
-    const bool focused = WaitFor([&] {
-        HWND focus = FocusOf(main);
-        return ClassOf(focus) == L"Edit" && TextOf(focus) == L"0";
-    });
-    Check(focused, "and puts the focus on that page's first field");
+    CheckSoon([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0 && IsWindowVisible(firstPage); },
+              "Ctrl+Tab turns from the last page round to the first", pageSeen);
+    CheckSoon(
+        [&] {
+            HWND focus = FocusOf(main);
+            return ClassOf(focus) == L"Edit" && TextOf(focus) == L"0";
+        },
+        "and puts the focus on that page's first field", [&] { return Utf8(FocusName(main)); });
 }
 
 // ---- Names of the fields for assistive tools
@@ -656,23 +678,42 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
     HWND board = nullptr;
     Check(WaitFor([&] { return (board = FindBoard(processId, main)) != nullptr; }), "the board comes up");
     if (!board) return;
-    Check(WaitFor([&] { return IsIconic(main) != FALSE; }), "the main window is minimised");
-    // The main window goes down first; the board comes up after it.
-    Check(WaitFor([&] { return IsZoomed(board) && GetForegroundWindow() == board; }),
-          "the board is maximised and in front");
+    auto windowsSeen = [&] {
+        const HWND front = GetForegroundWindow();
+        std::string inFront = "none";
+        if (front == board)
+            inFront = "the board";
+        else if (front == main)
+            inFront = "the main window";
+        else if (front)
+            inFront = Utf8(ClassOf(front)) + " \"" + Utf8(TextOf(front)) + "\"";
+        return std::string("main window ") + (IsIconic(main) ? "iconic" : "not iconic") + ", board " +
+               (IsZoomed(board) ? "maximised" : "not maximised") + ", in front: " + inFront;
+    };
+    CheckSoon([&] { return IsIconic(main) != FALSE; }, "the main window is minimised", windowsSeen);
+    // The main window goes down first; the board comes up after it. Wine hands the foreground over
+    // on its own time.
+    CheckSoon([&] { return IsZoomed(board) && GetForegroundWindow() == board; },
+              "the board is maximised and in front", windowsSeen);
+    Check(IsIconic(main) != FALSE, "and the main window is still minimised");
     Check(GetWindow(board, GW_OWNER) == nullptr, "the board is a window of its own");
     CheckEqual(TextOf(board), L"", "the board has no title");
 
-    Check(WaitFor([&] { return TextOf(number) == L"2"; }), "the ticks number the lines painted");
+    CheckSoon([&] { return TextOf(number) == L"2"; }, "the ticks number the lines painted",
+              [&] { return "line " + Utf8(TextOf(number)); });
     Sleep(1500); // some more lines at the 200 ms pause
-    const std::size_t colours = ColoursOn(board);
+    // Reading the board takes a while; on a busy machine its paint may come later still.
+    std::size_t colours = 0;
+    for (const ULONGLONG end = GetTickCount64() + 15000;
+         (colours = ColoursOn(board)) < 4 && GetTickCount64() < end;)
+        Sleep(200);
     Check(colours >= 4, "lines in several colours on the board: " + std::to_string(colours) + " colours");
     CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
     SaveScreen(ExeFolder() + L"screenshots\\board.bmp");
 
     PostMessageW(board, WM_CLOSE, 0, 0);
-    Check(WaitFor([&] { return !IsWindowVisible(board); }), "closing the board hides it");
-    Check(WaitFor([&] { return !IsIconic(main); }), "and brings back the main window");
+    CheckSoon([&] { return !IsWindowVisible(board); }, "closing the board hides it", windowsSeen);
+    CheckSoon([&] { return !IsIconic(main); }, "and brings back the main window", windowsSeen);
     const std::wstring last = TextOf(number);
     Sleep(1000);
     CheckEqual(TextOf(number), last, "no line is painted after the board closed");
@@ -738,9 +779,11 @@ class VoiceServer {
 };
 
 // The lines that the page's line label shows over that time, each change once.
-std::vector<std::wstring> WatchLines(HWND label, DWORD ms, std::vector<std::wstring> seen = {}) {
+// With `until`, only until that many are seen.
+std::vector<std::wstring> WatchLines(HWND label, DWORD ms, std::vector<std::wstring> seen = {},
+                                     std::size_t until = SIZE_MAX) {
     // Reading the label waits while the program blocks in a reading, so the clock decides the end.
-    for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end;) {
+    for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end && seen.size() < until;) {
         const std::wstring text = TextOf(label);
         if (text != L"слова по порядку" && (seen.empty() || seen.back() != text)) seen.push_back(text);
         Sleep(50);
@@ -771,8 +814,11 @@ void CheckReadAloud(HWND main, DWORD processId, std::unique_ptr<VoiceServer>& se
     HWND label = ChildWithText(main, L"слова по порядку");
     HWND pause = ChildWithText(main, L"2000");
     HWND readAloud = ChildWithText(main, L"читать слова на английском");
-    Check(start && stop && label && pause && readAloud && IsWindowVisible(start), "page three is in front");
+    Check(start && stop && label && pause && readAloud, "page three has its controls");
     if (!(start && stop && label && pause && readAloud)) return;
+    CheckSoon(
+        [&] { return IsWindowVisible(start) != FALSE; }, "page three is in front",
+        [&] { return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) + " selected"; });
 
     // This prefix's own "SAPI.SpVoice" speaks nothing (or is not there): the start fails and stays idle.
     PostMessageW(start, BM_CLICK, 0, 0);
@@ -789,14 +835,17 @@ void CheckReadAloud(HWND main, DWORD processId, std::unique_ptr<VoiceServer>& se
     PostMessageW(start, BM_CLICK, 0, 0);
     // The first tick after a second, then one every 300 ms plus the second's pause after each reading.
     const std::vector<std::wstring> lines = {L"кот = cat", L"пёс = dog", L"ёж = hedgehog"};
-    const auto seen = WatchLines(label, 6000);
+    const auto seen = WatchLines(label, 15000, {}, 3);
     bool inTurn = seen.size() >= 3 && seen[0] == lines[0];
     for (std::size_t i = 0; inTurn && i < seen.size(); ++i)
         inTurn = seen[i] == lines[i % lines.size()];
     Check(inTurn, "after СТАРТ the main window shows the lines in turn: " + Joined(seen));
 
-    PostMessageW(stop, BM_CLICK, 0, 0);
-    Sleep(1500); // a tick under way finishes its reading
+    // Sent, not posted: once the click is handled no tick is under way, however long the last
+    // reading and its pause took.
+    DWORD_PTR clicked = 0;
+    Check(SendMessageTimeoutW(stop, BM_CLICK, 0, 0, SMTO_NORMAL, 15000, &clicked) != 0,
+          "СТОП is pressed within 15 s");
     const std::wstring last = TextOf(label);
     Check(WatchLines(label, 2500, {last}).size() == 1, "after СТОП no further line comes");
     Check(!FindDialog(processId), "no box is open");
@@ -944,8 +993,9 @@ void ShowPage(HWND main, int index) {
         Key(tabs, current < index ? VK_RIGHT : VK_LEFT);
         WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != current; });
     }
-    Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index,
-          "page " + std::to_string(index + 1) + " in front");
+    CheckSoon([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; },
+              "page " + std::to_string(index + 1) + " in front",
+              [&] { return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1); });
 }
 
 void SetField(HWND main, const std::wstring& shown, const std::wstring& text) {

@@ -18,18 +18,27 @@ using namespace drive;
 const std::wstring kLines[] = {L"кот = cat", L"дом = house", L"вода = water"};
 constexpr COLORREF kKey = RGB(255, 128, 128);
 
-// Handles this process's own messages (the window beneath paints) while it waits, up to 15 seconds.
-bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
-    for (int waited = 0; waited < ms; waited += 10) {
+// Handles this process's own messages (the window beneath paints) while it waits, up to 15 seconds
+// by the clock.
+bool WaitFor(const std::function<bool()>& condition, DWORD ms = 15000) {
+    for (const ULONGLONG end = GetTickCount64() + ms;;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
         if (condition()) return true;
+        if (GetTickCount64() > end) return false;
         Sleep(10);
     }
-    return false;
+}
+
+// A check of a state that the program or the window system reaches later: waits for it and, when
+// it fails, tells what was seen last.
+void CheckSoon(const std::function<bool()>& condition, const std::string& what,
+               const std::function<std::string()>& seen) {
+    const bool reached = WaitFor(condition);
+    Check(reached, reached ? what : what + " (seen: " + seen() + ")");
 }
 
 HWND ChildWithText(HWND parent, const std::wstring& text) {
@@ -155,14 +164,25 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
               (flags & LWA_COLORKEY) && key == kKey,
           "it is layered with the colour key 8421631");
 
+    // The place and size of the first line; later lines keep the place and take their own size.
     RECT rect{};
-    GetWindowRect(word, &rect);
+    std::wstring shown;
     const SIZE size = SizeFor(kLines[0]);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    Check(width == size.cx && height == size.cy, "its size follows its line at 28 points: " +
-                                                     std::to_string(width) + " x " + std::to_string(height));
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-              top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+              top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+    CheckSoon(
+        [&] {
+            shown = WordOf(word);
+            GetWindowRect(word, &rect);
+            return shown == kLines[0] && rect.right - rect.left == size.cx &&
+                   rect.bottom - rect.top == size.cy;
+        },
+        "its size follows its line at 28 points: " + std::to_string(size.cx) + " x " +
+            std::to_string(size.cy),
+        [&] {
+            return std::to_string(rect.right - rect.left) + " x " + std::to_string(rect.bottom - rect.top) +
+                   " showing \"" + Utf8(shown) + "\"";
+        });
     Check(rect.left == left && rect.top == top,
           "the first showing centres it: " + std::to_string(rect.left) + "," + std::to_string(rect.top));
 
@@ -181,7 +201,12 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
 
     // The window beneath takes the keyboard; the ticks go on and leave it there.
     SetForegroundWindow(board);
-    Check(WaitFor([&] { return GetForegroundWindow() == board; }), "the other window has the keyboard");
+    CheckSoon([&] { return GetForegroundWindow() == board; }, "the other window has the keyboard",
+              [&] {
+                  const HWND front = GetForegroundWindow();
+                  return front ? Utf8(ClassOf(front)) + " \"" + Utf8(TextOf(front)) + "\""
+                               : std::string("none");
+              });
     std::map<std::wstring, int> seen;
     WaitFor([&] {
         ++seen[WordOf(word)];

@@ -136,8 +136,10 @@ class NoticeBox : public QMessageBox {
     bool event(QEvent* event) override {
         const bool handled = QMessageBox::event(event);
         if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) FitText();
-        // Once the window manager has framed the box, its frame is known: centre it again.
+        // Once the window manager has framed the box, its frame is known: centre it again. It has
+        // surely framed it by the time the box takes the keyboard.
         if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { Centre(); });
+        if (event->type() == QEvent::WindowActivate) QTimer::singleShot(0, this, [this] { Centre(); });
         return handled;
     }
 
@@ -164,9 +166,17 @@ class NoticeBox : public QMessageBox {
     void Centre() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen) return;
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
+        // While the window manager is still building its frame, Qt may read that frame at a size
+        // that does not even hold the box (1 x 1); centred by it, the box landed off the middle
+        // by half its size. Until the frame holds the box, the box itself is centred.
+        const QRect frame = frameGeometry(), own = geometry();
+        const bool framed = frame.contains(own);
+        QRect centred = framed ? frame : own;
+        centred.moveCenter(screen->geometry().center());
+        if (framed && centred.topLeft() != frame.topLeft())
+            move(centred.topLeft());
+        else if (!framed && centred.topLeft() != own.topLeft())
+            move(centred.topLeft() - (own.topLeft() - pos()));
     }
 };
 
@@ -174,18 +184,47 @@ class NoticeBox : public QMessageBox {
 
 // Once the folder is read, the size, type and date columns take the width of what they show, and
 // the dialog grows as far as the screen allows so that no column is cut.
+void GrowToFit(QFileDialog& box, QTreeView& view) {
+    const int shortBy = view.header()->length() - view.viewport()->width();
+    if (shortBy <= 0) return;
+    const QScreen* screen = box.screen();
+    const int widest = screen ? screen->availableGeometry().width() : box.width() + shortBy;
+    box.resize(std::min(box.width() + shortBy, widest), box.height());
+}
+
 void FitColumns(QFileDialog& box) {
     auto* view = box.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view || !view->isVisible()) return;
     QHeaderView* header = view->header();
     for (int column = 1; column < header->count(); ++column)
         view->resizeColumnToContents(column);
-    const int shortBy = header->length() - view->viewport()->width();
-    if (shortBy <= 0) return;
-    const QScreen* screen = box.screen();
-    const int widest = screen ? screen->availableGeometry().width() : box.width() + shortBy;
-    box.resize(std::min(box.width() + shortBy, widest), box.height());
+    GrowToFit(box, *view);
 }
+
+// A scroll bar that comes once the rows are in narrows the view while the dialog keeps its width:
+// the dialog grows by it too. A view narrowed by the user's own resize of the dialog is left so.
+class ScrollBarWatch : public QObject {
+  public:
+    ScrollBarWatch(QFileDialog& box, QTreeView& view) : QObject(&box), box_(box), view_(view) {
+        view.viewport()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && view_.isVisible()) {
+            const int boxWidth = box_.width();
+            if (boxWidth == lastBoxWidth_)
+                QTimer::singleShot(0, this, [this] { GrowToFit(box_, view_); });
+            lastBoxWidth_ = boxWidth;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QFileDialog& box_;
+    QTreeView& view_;
+    int lastBoxWidth_ = -1;
+};
 
 void ShowColumnsWhole(QFileDialog& box) {
     auto* model = box.findChild<QFileSystemModel*>();
@@ -194,6 +233,7 @@ void ShowColumnsWhole(QFileDialog& box) {
     QTimer::singleShot(0, &box, [&box] { FitColumns(box); });
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &box,
                      [&box] { QTimer::singleShot(0, &box, [&box] { FitColumns(box); }); });
+    if (auto* view = box.findChild<QTreeView*>(QStringLiteral("treeView"))) new ScrollBarWatch(box, *view);
 }
 
 // Wayland lets no window place itself, stay above the others or refuse the keyboard, and the

@@ -59,6 +59,7 @@ def run(exe, locale, accept, cancel, bad, shots):
     wait_for("no program left on the accessibility bus", lambda: application() is None)
     s = LocaleSession(exe, env)
     try:
+        s.wait_active()
         click(find(s.main, "push button", "Выбрать словарь"))
         dialog = wait_for("the open-file dialog", s.open_dialog)
         shown = buttons(dialog)

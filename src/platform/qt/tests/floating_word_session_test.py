@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from user_session_test import (Session, check, click, extents, find, find_screen_size, page_panel, press, top_windows,  # noqa: E402
-                               type_text, wait_for, walk, xdotool)
+                               type_text, wait_for, wait_seen, walk, xdotool)
 
 import pyatspi  # noqa: E402
 
@@ -77,10 +77,11 @@ def run(s, behind, good):
 
     width, height = size_for(LINES[0])
     screen = find_screen_size()
-    x, y, w, h = extents(window)
-    check((w, h) == (width, height), f"the window is {width} x {height} for its line at 28 points (got {w} x {h})")
     centre = ((screen[0] - width) // 2, (screen[1] - height) // 2)
-    check((x, y) == centre, f"the first showing centres it at {centre} (got {(x, y)})")
+    # The window manager maps and places the window after the program has shown it.
+    wait_seen(f"the window at {centre}, {width} x {height} for its line at 28 points (x, y, width, height)",
+              lambda: extents(window), lambda box: box == (*centre, width, height))
+    check(True, f"the window is {width} x {height} for its line at 28 points, and the first showing centres it")
 
     # The program's window that stands where the word does (its size changes with each line).
     xid = wait_for("the floating word on the X server", lambda: next(
@@ -100,7 +101,7 @@ def run(s, behind, good):
     xdotool("windowactivate", "--sync", behind)
     wait_for("the other window to hold the keyboard", lambda: xdotool("getactivewindow") == behind)
     seen = set()
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + 15
     while len(seen) < 3 and time.monotonic() < deadline:
         found = word_window(s)
         if found:
@@ -116,14 +117,21 @@ def run(s, behind, good):
     wait_for("the counter to name the line on show", agrees)
     check(True, "the main window's counter follows the floating word")
 
-    # A picture of the word over the other window: its text in red, the key colour nowhere.
-    time.sleep(0.2)
+    # A picture of the word over the other window: its text in red, the key colour nowhere. The
+    # screen is taken again until the word's paint has reached it.
     os.makedirs(s.shots, exist_ok=True)
     shot = os.path.join(s.shots, "floating_word.png")
-    subprocess.run(["import", "-window", "root", shot], check=True)
+
+    def picture():
+        subprocess.run(["import", "-window", "root", shot], check=True)
+        x, y, w, h = extents(window)
+        return pixel_colours(shot, x, y, w, h)
+
+    def painted(colours):
+        return colours.get(KEY, 0) == 0 and colours.get("#FF0000", 0) > 50 and len(colours) > 2
+    colours = wait_seen("the word painted: no key colour, its text in red, the window beneath around it "
+                        "(the colours seen with their counts)", picture, painted)
     print("screenshot:", shot)
-    x, y, w, h = extents(window)
-    colours = pixel_colours(shot, x, y, w, h)
     check(colours.get(KEY, 0) == 0, f"no pixel of the key colour is seen ({colours.get(KEY, 0)})")
     check(colours.get("#FF0000", 0) > 50, f"the text shows in red ({colours.get('#FF0000', 0)} pixels)")
     check(len(colours) > 2, "the window beneath shows through around the text")

@@ -13,6 +13,7 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QInputMethodEvent>
@@ -124,7 +125,8 @@ TEST_F(QtFrontEnd, LabelsShowAmpersandsAsMnemonics) {
 TEST_F(QtFrontEnd, SpinFieldTakesOnlyNumberKeysAndKeepsTheText) {
     auto* field = static_cast<QAbstractSpinBox*>(W(Form1->SpinEdit5));
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowSystemWait))
+        << "active window: " << ActiveWindowName();
     const QString separator = QLocale::system().decimalPoint();
     struct Case {
         QString typed;
@@ -244,16 +246,21 @@ TEST_F(QtFrontEnd, RealTimersTickAlsoUnderABoxAndNeverForHugeIntervals) {
     int ticks = 0;
     timer.OnTimer = [&] { ++ticks; };
     timer.SetInterval(20);
+    QElapsedTimer clock;
+    clock.start();
     timer.SetEnabled(true);
     QTest::qWait(300);
-    EXPECT_GE(ticks, 5);
-    EXPECT_LE(ticks, 16); // late ticks are not piled up
+    // A loaded machine may hold the process back: the ticks come late, but they come.
+    (void)QTest::qWaitFor([&] { return ticks >= 5; }, kWindowSystemWait);
+    EXPECT_GE(ticks, 5) << "in " << clock.elapsed() << " ms";
+    EXPECT_LE(ticks, clock.elapsed() / 20 + 1)
+        << "in " << clock.elapsed() << " ms: late ticks are not piled up";
 
     int underBox = 0;
     WithModal([] { ShowMessage("пауза"); },
               [&](QWidget* box) {
                   const int before = ticks;
-                  QTest::qWait(200);
+                  (void)QTest::qWaitFor([&] { return ticks - before >= 3; }, kWindowSystemWait);
                   underBox = ticks - before;
                   static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
               });
@@ -273,6 +280,7 @@ TEST_F(QtFrontEnd, RealTimersTickAlsoUnderABoxAndNeverForHugeIntervals) {
         ++ticks;
         timer.SetEnabled(false);
     };
+    (void)QTest::qWaitFor([&] { return ticks >= 1; }, kWindowSystemWait);
     QTest::qWait(150);
     EXPECT_EQ(ticks, 1);
 }
@@ -318,7 +326,8 @@ TEST_F(QtFrontEnd, OpenDialogStartsBesideTheProgramAndRemembersTheFile) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->directory().absolutePath(), folder);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog, kWindowSystemWait))
+            << "active window: " << ActiveWindowName();
         QTest::keyClicks(dialog->focusWidget(), "slovar.txt");
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });

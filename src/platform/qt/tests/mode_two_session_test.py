@@ -15,7 +15,7 @@ import time
 import pyatspi
 
 from user_session_test import (CAPTION, COUNT_TEXT, Session, check, click, extents, find, find_screen_size, press,
-                               wait_for, walk, xdotool)
+                               wait_for, wait_seen, walk, xdotool)
 
 
 def showing(node):
@@ -99,13 +99,17 @@ def run(s, words, shots):
 
     wait_for("line 2 painted", lambda: line_number(s).name == "2", 10)
     check(True, "the ticks number the lines painted beside \"слово номер\"")
-    time.sleep(1.5)  # some ten lines at the 200 ms pause
+    # Some lines at the 200 ms pause; on a busy machine they come late.
     os.makedirs(shots, exist_ok=True)
     path = os.path.join(shots, "board.png")
-    subprocess.run(["import", "-window", "root", path], check=True)
+
+    def colours_on_board():
+        subprocess.run(["import", "-window", "root", path], check=True)
+        return colours_in(path, (x, y, width, height))
+    colours = wait_seen("lines in several colours on the board (colours seen)", colours_on_board,
+                        lambda count: count >= 4)
     print("screenshot:", path)
-    colours = colours_in(path, (x, y, width, height))
-    check(colours >= 4, f"the board shows lines in several colours ({colours} colours on it)")
+    check(True, f"the board shows lines in several colours ({colours} colours on it)")
 
     # Closing the board through the window manager.
     press("alt+F4")

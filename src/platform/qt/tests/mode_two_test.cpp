@@ -18,11 +18,22 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
 
 QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
+
+// How long the window manager may take to act on a window on a busy machine.
+constexpr int kWindowSystemWait = 15000;
+
+std::string ActiveWindowName() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active) return "(none)";
+    return active->metaObject()->className() + std::string(" \"") + active->windowTitle().toStdString() +
+           "\"";
+}
 
 // The pixels of one colour in a picture of the window, and the box they lie in.
 struct Ink {
@@ -51,7 +62,8 @@ class QtModeTwo : public ::testing::Test {
     void SetUp() override {
         StartUp();
         Form1->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form1)));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form1), kWindowSystemWait))
+            << "active window: " << ActiveWindowName();
         WordList->LoadFromBytes("кошка = cat\nсобака = dog\nрыба = fish\n", AnsiToUtf8);
     }
     void TearDown() override { ShutDown(); }
@@ -59,7 +71,8 @@ class QtModeTwo : public ::testing::Test {
     void StartBoard() {
         QTest::mouseClick(W(Form1->Button3), Qt::LeftButton);
         Form3->Timer1.SetEnabled(false); // the tests below draw for themselves
-        ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form3)));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form3), kWindowSystemWait))
+            << "active window: " << ActiveWindowName();
         QTest::qWait(200);
     }
 
@@ -90,28 +103,35 @@ class QtModeTwo : public ::testing::Test {
 TEST_F(QtModeTwo, StartMinimisesTheMainWindowAndShowsTheBoardMaximised) {
     QTest::mouseClick(W(Form1->Button3), Qt::LeftButton);
     QWidget* board = W(*Form3);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
-    EXPECT_TRUE(board->isMaximized());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board, kWindowSystemWait))
+        << "active window: " << ActiveWindowName();
+    EXPECT_TRUE(QTest::qWaitFor([board] { return board->isMaximized(); }, kWindowSystemWait))
+        << "board state " << board->windowState().toInt();
     EXPECT_TRUE(board->isWindow());
     EXPECT_EQ(board->parentWidget(), nullptr) << "a window of its own, not one the main window owns";
-    EXPECT_TRUE(W(*Form1)->isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([] { return W(*Form1)->isMinimized(); }, kWindowSystemWait))
+        << "main window state " << W(*Form1)->windowState().toInt();
     EXPECT_EQ(board->windowTitle(), "");
 
     // Ticks come and number the lines; the board is bigger than the reserve, so lines land on it.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ScatterIndex == 2; }, 5000));
-    EXPECT_EQ(Form1->Label18.Caption(), "2");
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScatterIndex >= 2; }, kWindowSystemWait))
+        << "line " << ScatterIndex;
+    EXPECT_EQ(Form1->Label18.Caption(), std::to_string(ScatterIndex));
 
     // The user restores the board; a start maximises it again.
     board->showNormal();
-    QTest::qWait(100);
-    EXPECT_EQ(Form3->WindowState(), TWindowState::wsNormal);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return Form3->WindowState() == TWindowState::wsNormal; }, kWindowSystemWait))
+        << "board state " << static_cast<int>(Form3->WindowState());
     QTest::mouseClick(W(Form1->Button3), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([board] { return board->isMaximized(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([board] { return board->isMaximized(); }, kWindowSystemWait))
+        << "board state " << board->windowState().toInt();
 
     board->close();
     EXPECT_FALSE(board->isVisible());
     EXPECT_FALSE(Form3->Timer1.Enabled());
-    EXPECT_TRUE(QTest::qWaitFor([] { return !W(*Form1)->isMinimized(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !W(*Form1)->isMinimized(); }, kWindowSystemWait))
+        << "main window state " << W(*Form1)->windowState().toInt();
     const int last = ScatterIndex;
     QTest::qWait(400);
     EXPECT_EQ(ScatterIndex, last) << "no tick after closing";

@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+
+// How long the window manager may take to act on a window (activate, place, minimise) on a busy
+// machine; the checks wait for it rather than read once.
+inline constexpr int kWindowSystemWait = 15000;
 
 // The widget that stands for a control.
 inline QWidget* W(const platform::TControl& control) { return static_cast<QWidget*>(control.Handle); }
@@ -23,7 +28,8 @@ class QtProgramTest : public ::testing::Test {
         StartUp();
         Form1->Show();
         window = W(*Form1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWindowSystemWait))
+            << "active window: " << ActiveWindowName();
     }
     void TearDown() override { ShutDown(); }
 
@@ -43,6 +49,14 @@ class QtProgramTest : public ::testing::Test {
         poll.start();
         action();
         EXPECT_TRUE(seen) << "no modal window came up";
+    }
+
+    // The window that has the keyboard, for the message of a wait that failed.
+    static std::string ActiveWindowName() {
+        QWidget* active = QApplication::activeWindow();
+        if (!active) return "(none)";
+        return (active->metaObject()->className() + std::string(" \"") + active->windowTitle().toStdString() +
+                "\"");
     }
 
     QWidget* window = nullptr;

@@ -24,11 +24,12 @@ def shown_line(label):
     return label.name if label.name in LINES else None
 
 
-def watch(label, seconds, seen=None):
-    """The lines shown over that time, each change once, after those already seen."""
+def watch(label, seconds, seen=None, until=None):
+    """The lines shown over that time, each change once, after those already seen; with `until`,
+    only until that many are seen."""
     seen = list(seen or [])
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and (until is None or len(seen) < until):
         line = shown_line(label)
         if line and (not seen or seen[-1] != line):
             seen.append(line)
@@ -57,17 +58,18 @@ def run(s, good):
     click(start)
     first = wait_for("the first line", lambda: shown_line(label), timeout=10)
     check(first == LINES[0], f"the first tick shows line 0 ({first!r})")
-    seen = watch(label, 3, [first])
+    seen = watch(label, 15, [first], until=4)
     check(len(seen) >= 4, f"the lines come in turn ({seen})")
     for earlier, later in zip(seen, seen[1:]):
         check(LINES.index(later) == (LINES.index(earlier) + 1) % len(LINES),
               f"{later!r} follows {earlier!r}, in file order and back to the first")
 
+    shown = shown_line(label)
     click(find(s.main, "push button", "СТОП"))
-    time.sleep(0.5)  # a tick already under way may still show its line
-    stopped = shown_line(label)
-    after = watch(label, 2, [stopped])
-    check(after == [stopped], f"after СТОП no further line comes (shown {stopped!r}, then {after})")
+    # A tick already under way may still show its line, the next one, however late it ends.
+    after = watch(label, 3, [shown])
+    under_way = len(after) == 2 and LINES.index(after[1]) == (LINES.index(shown) + 1) % len(LINES)
+    check(len(after) == 1 or under_way, f"after СТОП no further line comes (shown {shown!r}, then {after[1:]})")
     check(s.box() is None, "no box was shown")
     # Stopped, the page keeps its last line: a steady picture of it.
     s.screenshot("page3-line.png")

@@ -32,6 +32,20 @@ def wait_for(what, probe, timeout=15.0):
         time.sleep(0.1)
 
 
+def wait_seen(what, read, good, timeout=15.0):
+    """Waits until good(read()); on a timeout fails with what read() gave last."""
+    seen = [None]
+
+    def probe():
+        seen[0] = read()
+        return good(seen[0])
+    try:
+        wait_for(what, probe, timeout)
+    except AssertionError:
+        raise AssertionError(f"timed out waiting for {what} (last seen: {seen[0]!r})") from None
+    return seen[0]
+
+
 def walk(node):
     yield node
     for child in node:
@@ -143,17 +157,36 @@ class Session:
                 return window
         return None
 
+    def wait_active(self):
+        """Waits until the main window has the keyboard again, as it has once a box or dialog has
+        gone: a click sent while the closed one still stands on the screen would be lost on it."""
+        wait_seen("the main window to be active (its states)", lambda: self.main.getState().getStates(),
+                  lambda states: pyatspi.STATE_ACTIVE in states)
+
     def choose_file(self, name):
         """Clicks "Выбрать словарь", types the name into the open-file dialog and presses Enter."""
+        self.wait_active()
         click(find(self.main, "push button", "Выбрать словарь"))
         dialog = wait_for("the open-file dialog", self.open_dialog)
         wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+        # The window can have the keyboard a moment before its name field does; keys typed then are lost.
+        field = wait_for("the name field to have the keyboard", lambda: next(
+            (n for n in walk(dialog) if n.getRoleName() == "text" and n.getState().contains(pyatspi.STATE_FOCUSED)),
+            None))
         type_text(name)
+        wait_seen("the name typed into the field", lambda: field.queryText().getText(0, -1), lambda text: text == name)
         press("Return")
-        wait_for("the open-file dialog to close", lambda: self.open_dialog() is None)
+
+        def still_open():
+            try:
+                return self.open_dialog() is not None, field.queryText().getText(0, -1)
+            except Exception:  # the field went with the dialog
+                return self.open_dialog() is not None, None
+        wait_seen("the open-file dialog to close (open, name field)", still_open, lambda seen: not seen[0])
 
     def cancel_dialog(self):
         """Clicks "Выбрать словарь" and closes the open-file dialog with Escape."""
+        self.wait_active()
         click(find(self.main, "push button", "Выбрать словарь"))
         dialog = wait_for("the open-file dialog", self.open_dialog)
         wait_for("the dialog to take the keyboard", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
@@ -195,8 +228,10 @@ def session(exe, shots, files):
 
 
 def run(s, good, bad, missing, unicode):
-    x, y, width, height = extents(s.main)
-    check((width, height) == (577, 209), f"the main window's client area is 577 x 209 (got {width} x {height})")
+    # The window manager may still be fitting its frame around the window.
+    wait_seen("the main window's client area to be 577 x 209", lambda: extents(s.main)[2:],
+              lambda size: size == (577, 209))
+    check(True, "the main window's client area is 577 x 209")
     check(s.count_label().name == "количество слов в словаре 0", "the counter starts at 0")
     field = find(page_panel(s.main, 0), "spin button", "пауза в показе милисек")
     check(field is not None and field.queryText().getText(0, -1) == "1000",
@@ -252,17 +287,15 @@ def run(s, good, bad, missing, unicode):
     check(box.name == "tolvik", f"the box's caption is the application title (got {box.name!r})")
     screen = find_screen_size()
 
-    def centred():
-        bx, by, bw, bh = extents(box)
+    def centred(box_extents):
+        bx, by, bw, bh = box_extents
         # Within the window manager's decorations, which Qt only estimates when it places the box.
         return abs(bx + bw // 2 - screen[0] // 2) <= 30 and abs(by + bh // 2 - screen[1] // 2) <= 30
 
-    # The box moves to the middle once it has fitted its text; on a busy machine that comes late.
-    deadline = time.monotonic() + 5
-    while not centred() and time.monotonic() < deadline:
-        time.sleep(0.1)
-    bx, by, bw, bh = extents(box)
-    check(centred(), f"the box stands in the middle of the screen ({bx},{by} {bw}x{bh} on {screen[0]}x{screen[1]})")
+    # The box moves to the middle once it has fitted its text and the window manager has framed it.
+    wait_seen(f"the box in the middle of the {screen[0]} x {screen[1]} screen (x, y, width, height)",
+              lambda: extents(box), centred)
+    check(True, "the box stands in the middle of the screen")
     press("Return")
     wait_for("the message box to close on Enter", lambda: s.box() is None)
     check(s.count_label().name == COUNT_TEXT + "3", "the counter keeps its text after a rejected file")

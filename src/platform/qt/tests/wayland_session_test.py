@@ -24,25 +24,12 @@ from floating_word_session_test import KEY, LINES, pixel_colours, size_for, word
 from mode_two_session_test import board, colours_in, line_number, showing  # noqa: E402
 from read_aloud_session_test import shown_line, watch  # noqa: E402
 from user_session_test import (CAPTION, COUNT_TEXT, Session, check, click, extents, find, find_screen_size,  # noqa: E402
-                               page_panel, wait_for, walk, xdotool)
+                               page_panel, wait_for, wait_seen, walk, xdotool)
 
 import pyatspi  # noqa: E402
 
 # A display number that no server on this machine uses (servers take the lowest free ones).
 NO_SERVER = ":65000"
-
-
-def wait_seen(what, read, good, timeout=15.0):
-    """Waits until good(read()); on a timeout fails with what read() gave last."""
-    seen = [None]
-
-    def probe():
-        seen[0] = read()
-        return good(seen[0])
-    try:
-        wait_for(what, probe, timeout)
-    except AssertionError:
-        raise AssertionError(f"timed out waiting for {what} (last seen: {seen[0]!r})") from None
 
 
 def window_system(pid):
@@ -193,7 +180,7 @@ def mode_one(s, behind, words, shots, snap=None):
     wait_for("the other window to hold the keyboard", lambda: xdotool("getactivewindow") == behind)
     wait_for("the word above the window activated after it", lambda: above(word, behind))
     check(True, "the word stays above a window activated after it")
-    seen = watch_words(s, 4)
+    seen = watch_words(s, 15)
     check(seen == set(LINES), f"the lines come one a tick ({sorted(seen)})")
     check(xdotool("getactivewindow") == behind, "the window that had the keyboard still has it after the ticks")
     check(above(word, behind), "the word is still above the other window after the ticks")
@@ -230,10 +217,10 @@ def mode_one(s, behind, words, shots, snap=None):
 
 
 def watch_words(s, seconds):
-    """The lines that the floating word shows over that time."""
+    """The lines that the floating word shows, until it has shown each or the time is up."""
     seen = set()
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while seen != set(LINES) and time.monotonic() < deadline:
         found = word_window(s)
         if found:
             seen.add(found[1].name)
@@ -268,9 +255,11 @@ def mode_two(s, words, shots, snap=None):
     check(True, "the ticks paint the lines and number them")
 
     if snap:
-        time.sleep(1.5)  # some ten lines at the 200 ms pause
-        colours = colours_in(snap(os.path.join(shots, "wayland_board.png")), (x, y, width, height))
-        check(colours >= 4, f"the board shows lines in several colours ({colours} colours on it)")
+        # Some lines at the 200 ms pause; on a busy machine they come late.
+        colours = wait_seen("lines in several colours on the board (colours seen)",
+                            lambda: colours_in(snap(os.path.join(shots, "wayland_board.png")), (x, y, width, height)),
+                            lambda count: count >= 4)
+        check(True, f"the board shows lines in several colours ({colours} colours on it)")
 
     close_window(board_xid)
     wait_for("the board to close", lambda: board(s) is None)
@@ -296,8 +285,9 @@ def mode_three(s, words):
     wait_for("the pause written", lambda: pause.queryText().getText(0, -1) == "300")
     label = find(s.main, "label", "слова по порядку")
     click(start)
-    first = wait_for("the first line", lambda: shown_line(label), timeout=10)
-    seen = watch(label, 3, [first])
+    wait_seen("the first line (the label's text)", lambda: label.name, lambda name: name in LINES)
+    first = shown_line(label)
+    seen = watch(label, 15, [first], until=4)
     check(seen[:4] == LINES + LINES[:1], f"the lines come in turn and then from the first again ({seen})")
     click(find(s.main, "push button", "СТОП"))
 

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -192,14 +193,21 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) 
                       // whatever a window asks.)
                       const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
                       EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
-                      // Still in the middle of the screen.
-                      // The box moves there once the window manager has framed it, which on a busy
-                      // machine comes late.
+                      // Still in the middle of the screen. The box moves there once the window
+                      // manager has framed it, which on a busy machine comes late; a frame that Qt
+                      // read while the window manager was building it does not hold the box, and
+                      // then the box itself is measured.
                       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
-                      auto offCentre = [&] { return (box->frameGeometry().center() - screen).manhattanLength(); };
-                      for (int waited = 0; offCentre() > 30 && waited < 5000; waited += 50)
-                          QTest::qWait(50);
-                      EXPECT_LE(offCentre(), 30);
+                      auto place = [&] {
+                          const QRect frame = box->frameGeometry();
+                          return frame.contains(box->geometry()) ? frame : box->geometry();
+                      };
+                      auto offCentre = [&] { return (place().center() - screen).manhattanLength(); };
+                      EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait))
+                          << "off the middle by " << offCentre() << " pixels at " << place().x() << ","
+                          << place().y() << " size " << place().width() << " x " << place().height()
+                          << " (frame " << box->frameGeometry().width() << " x "
+                          << box->frameGeometry().height() << ")";
                       Screenshot(c.screenshot);
                       QTest::keyClick(box, Qt::Key_Return);
                   });
@@ -219,13 +227,29 @@ TEST_F(QtWindows, OpenDialogTakesTheDesktopFontAndShowsItsColumnsWhole) {
                   // The program's folder holds the program and the sample dictionary at least.
                   ASSERT_TRUE(
                       QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
-                  QTest::qWait(500); // the sizes and dates come in after the names
+                  // The sizes and dates come in after the names, and the dialog grows to fit
+                  // them once the window manager has acted on it, late on a busy machine.
                   QHeaderView* header = view->header();
+                  auto fitted = [&] {
+                      for (int column = 0; column < header->count(); ++column)
+                          if (header->sectionSize(column) <
+                              static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                              return false;
+                      return header->length() <= view->viewport()->width();
+                  };
+                  QTest::qWait(500);
+                  (void)QTest::qWaitFor(fitted, kWindowSystemWait);
                   for (int column = 0; column < header->count(); ++column)
                       EXPECT_GE(header->sectionSize(column),
                                 static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
                           << "column " << column;
-                  EXPECT_LE(header->length(), view->viewport()->width()) << "the columns run past the view";
+                  std::string sections;
+                  for (int column = 0; column < header->count(); ++column)
+                      sections += " " + std::to_string(header->sectionSize(column));
+                  EXPECT_LE(header->length(), view->viewport()->width())
+                      << "the columns run past the view: columns" << sections << ", dialog " << dialog->width()
+                      << " wide, " << view->model()->rowCount(view->rootIndex()) << " rows, scroll bar "
+                      << (view->verticalScrollBar()->isVisible() ? "shown" : "hidden");
                   Screenshot("open-dialog.png");
                   dialog->reject();
               });

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Shakes out races: runs the Linux and/or Windows test suites N times in a row while a CPU hog
+# keeps every core busy, then prints for each test how many of the runs failed. Not part of ./test.
+# Usage: scripts/repeat-tests.sh [N] [linux|windows|all]   (defaults: 5 all)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-5}
+which=${2:-all}
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [N] [linux|windows|all]" >&2; exit 2; }
+case "$which" in
+  linux) suites=(linux) ;;
+  windows) suites=(windows) ;;
+  all) suites=(linux windows) ;;
+  *) echo "usage: $0 [N] [linux|windows|all]" >&2; exit 2 ;;
+esac
+export LANG="${LANG:-C.UTF-8}"
+
+groups=(build repeat)
+for suite in "${suites[@]}"; do
+  [[ $suite == linux ]] && groups+=(qt qt-test) || groups+=(windows)
+done
+scripts/deps.sh "${groups[@]}"
+
+results=$PWD/build/repeat
+mkdir -p "$results"
+for suite in "${suites[@]}"; do rm -f "$results/$suite"-*.xml; done
+
+hog_pid=
+cleanup() {
+  [[ -n "$hog_pid" ]] && kill "$hog_pid" 2>/dev/null && wait "$hog_pid" 2>/dev/null
+  if declare -F wine_session_end >/dev/null; then wine_session_end; fi
+  return 0
+}
+trap cleanup EXIT
+
+for suite in "${suites[@]}"; do
+  if [[ $suite == linux ]]; then
+    cmake --preset linux >/dev/null
+    cmake --build --preset linux
+  else
+    source scripts/wine-session.sh
+    wine_session_banner
+    cmake --preset "$WINDOWS_PRESET" >/dev/null
+    cmake --build --preset "$WINDOWS_PRESET"
+    wine_session_start
+    trap cleanup EXIT # the session's own trap would leave the hog running
+  fi
+done
+
+# The hog: one busy worker per core, for as long as the runs take.
+stress-ng --cpu "$(nproc)" --cpu-method int64 --quiet &
+hog_pid=$!
+echo "CPU hog running on $(nproc) cores (stress-ng, pid $hog_pid)"
+
+for ((run = 1; run <= runs; run++)); do
+  for suite in "${suites[@]}"; do
+    preset=$suite
+    [[ $suite == windows ]] && preset=$WINDOWS_PRESET
+    echo "=== run $run of $runs: $suite suite ($preset) ==="
+    status=0
+    ctest --preset "$preset" --output-junit "$results/$suite-$run.xml" || status=$?
+    echo "=== run $run of $runs: $suite suite ended with status $status ==="
+  done
+done
+
+# Per test: the runs it took part in and those it failed (a time-out counts as a failure).
+python3 - "$results" "${suites[@]}" <<'PY'
+import glob, os, sys
+import xml.etree.ElementTree as ET
+
+folder, suites = sys.argv[1], sys.argv[2:]
+for suite in suites:
+    counts = {}
+    files = sorted(glob.glob(os.path.join(folder, f"{suite}-*.xml")))
+    for path in files:
+        for case in ET.parse(path).getroot().iter("testcase"):
+            name = case.get("name")
+            failed = case.get("status") == "fail" or case.find("failure") is not None or case.find("error") is not None
+            ran, bad = counts.get(name, (0, 0))
+            counts[name] = (ran + 1, bad + (1 if failed else 0))
+    print(f"\n{suite} suite: {len(files)} runs under load")
+    print(f"{'test':<60} {'runs':>5} {'failed':>7}")
+    for name, (ran, bad) in sorted(counts.items(), key=lambda item: (-item[1][1], item[0])):
+        print(f"{name:<60} {ran:>5} {bad:>7}")
+    print(f"{'tests that failed at least once':<60} {sum(1 for _, bad in counts.values() if bad):>13}")
+PY
