@@ -159,7 +159,7 @@ TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
     Restart();
     // The gaps are counted from where the window stands, which a start had left unchanged.
     EXPECT_EQ(Take(), With(left, {{"SpinEdit1", "7"}, {"Gaps", "583,420"}}));
-    EXPECT_EQ(f.OpenDialog1.FileName, dictionary);
+    EXPECT_EQ(Form1->OpenDialog1.FileName, dictionary); // the forms are new ones now
     EXPECT_TRUE(BoxTexts().empty());
 }
 
