@@ -1105,7 +1105,9 @@ struct Run {
     HWND main = nullptr;
 };
 
+// Every start here is a first start: the run before it saved its state on the way out.
 bool StartProgram(Run& run) {
+    ForgetSavedState();
     std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
