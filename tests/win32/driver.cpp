@@ -1303,8 +1303,8 @@ int Extremes() {
         StartMode(run, 2);
         CounterGoesOn(run, what);
         StopMode(run, 2);
+        PrintPeakMemory(run, "up to " + what); // the largest so far, so a size that costs shows
     }
-    PrintPeakMemory(run, "mode two at the extreme font sizes");
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     EndsWithZero(run, kEndMs, "the main window closed after the font sizes");
     DeleteFileW(words.c_str());

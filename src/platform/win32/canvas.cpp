@@ -4,6 +4,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/win32.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace platform::win32 {
@@ -20,10 +21,14 @@ struct CanvasFont {
     HGDIOBJ previous;
 };
 
+// -2147483648 has no magnitude of its own in an int: the font engine under Wine took it for a size
+// that cost a gigabyte to draw. It is the largest size of its sign, as 2147483647 is of the other.
+LONG Representable(std::int32_t size) { return size == INT32_MIN ? -INT32_MAX : size; }
+
 LOGFONTW LogFontFrom(const TLogFont& description) {
     LOGFONTW font{};
-    font.lfHeight = description.Height;
-    font.lfWidth = description.Width;
+    font.lfHeight = Representable(description.Height);
+    font.lfWidth = Representable(description.Width);
     font.lfEscapement = description.Escapement;
     font.lfOrientation = description.Orientation;
     font.lfWeight = description.Weight;
