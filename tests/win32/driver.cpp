@@ -1105,19 +1105,26 @@ struct Run {
     HWND main = nullptr;
 };
 
-// Every start here is a first start: the run before it saved its state on the way out.
-bool StartProgram(Run& run) {
-    ForgetSavedState();
-    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
+// Starts tolvik.exe with the arguments and waits for its main window.
+Run StartTolvik(const std::wstring& arguments) {
+    Run run;
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &run.process)) {
         Check(false, "tolvik.exe starts");
-        return false;
+        return run;
     }
     Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
           "the main window appears");
+    return run;
+}
+
+// Every start here is a first start: the run before it saved its state on the way out.
+bool StartProgram(Run& run) {
+    ForgetSavedState();
+    run = StartTolvik(L"");
     return run.main != nullptr;
 }
 
@@ -1314,22 +1321,6 @@ int Extremes() {
 }
 
 // ---- State between runs
-
-// Starts tolvik.exe with the arguments and waits for its main window.
-Run StartTolvik(const std::wstring& arguments) {
-    Run run;
-    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &run.process)) {
-        Check(false, "tolvik.exe starts");
-        return run;
-    }
-    Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
-          "the main window appears");
-    return run;
-}
 
 void CloseTolvik(Run& run) {
     if (run.main) PostMessageW(run.main, WM_CLOSE, 0, 0);
