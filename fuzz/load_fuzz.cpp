@@ -1,13 +1,16 @@
-// Any bytes as a dictionary file: the cut into lines, the first line without "=", and every line
-// decoded for showing, checked against a plain byte-by-byte reading of the same rules. The same
+// Any bytes as a dictionary file, loaded whole and arriving in pieces as a file is read: the cut
+// into lines, the first line without "=", and every line decoded for showing, checked against a
+// plain byte-by-byte reading of the same rules. The same
 // input is also spelled as dictionary-like text (long runs of ASCII and of Cyrillic letters, line
 // ends, signs, and now and then a zero or a malformed piece) in UTF-8 and in UTF-16 of both byte
 // orders, which random bytes seldom are, so the word-at-a-time paths meet all they must handle.
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,11 +156,7 @@ std::string SpelledUtf16(const std::vector<long>& pieces, bool bigEndian) {
     return out;
 }
 
-void CheckLoad(const std::string& bytes) {
-    rtl::LineList list;
-    list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
-    const Reading expected = PlainReading(bytes);
-
+void CheckList(const rtl::LineList& list, const Reading& expected) {
     Require(list.Count() == static_cast<int>(expected.lines.size()));
     Require(list.FirstLineWithout('=') == expected.FirstWithout('='));
     Require(list.FirstLineWithout('a') == expected.FirstWithout('a'));
@@ -177,19 +176,54 @@ void CheckLoad(const std::string& bytes) {
     }
 }
 
+// The bytes handed over as a file is read, in pieces of the given sizes in turn, each time in a
+// new buffer that keeps what the one before held (changes made in place included).
+rtl::Bytes Arrive(const std::string& bytes, const std::vector<std::size_t>& pieces, const rtl::BytesArrived& arrived) {
+    rtl::Bytes buffer;
+    std::size_t k = 0;
+    for (std::size_t filled = 0; filled < bytes.size(); ++k) {
+        const std::size_t next = std::min(bytes.size(), filled + pieces[k % pieces.size()]);
+        rtl::Bytes moved;
+        moved.Resize(next);
+        if (filled > 0) std::memcpy(moved.data(), buffer.data(), filled);
+        std::memcpy(moved.data() + filled, bytes.data() + filled, next - filled);
+        buffer = std::move(moved);
+        filled = next;
+        arrived(buffer.data(), filled);
+    }
+    return buffer;
+}
+
+void CheckLoad(const std::string& bytes, const std::vector<std::size_t>& pieces) {
+    const Reading expected = PlainReading(bytes);
+    rtl::LineList list;
+    list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
+    CheckList(list, expected);
+    rtl::LineList pieced;
+    pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return Arrive(bytes, pieces, arrived); },
+                        rtl::Cp1251ToUtf8);
+    CheckList(pieced, expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     Require(rtl::IsValidUtf8(bytes) == PlainValidUtf8(bytes));
-    CheckLoad(bytes);
+    // The sizes of the pieces the file arrives in, from the input's first bytes: small ones that end
+    // inside characters and line ends, and ones past a chunk of the scan.
+    std::vector<std::size_t> pieces;
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 4); ++i)
+        pieces.push_back(1 + data[i] % 67);
+    if (pieces.empty()) pieces.push_back(1);
+    CheckLoad(bytes, pieces);
 
-    const std::vector<long> pieces = Spelled(data, size);
-    const std::string utf8 = SpelledUtf8(pieces);
+    const std::vector<long> spelled = Spelled(data, size);
+    const std::string utf8 = SpelledUtf8(spelled);
     Require(rtl::IsValidUtf8(utf8) == PlainValidUtf8(utf8));
-    CheckLoad(utf8);
-    CheckLoad("\xEF\xBB\xBF" + utf8);
-    CheckLoad(SpelledUtf16(pieces, false));
-    CheckLoad(SpelledUtf16(pieces, true));
+    CheckLoad(utf8, pieces);
+    CheckLoad("\xEF\xBB\xBF" + utf8, pieces);
+    CheckLoad(SpelledUtf16(spelled, false), pieces);
+    CheckLoad(SpelledUtf16(spelled, true), pieces);
     return 0;
 }

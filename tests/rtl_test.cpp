@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -277,6 +279,70 @@ TEST(LineList, ConvertsUtf16OfEveryLengthInPlaceOrNot) {
         ASSERT_EQ(list.Count(), 1);
         EXPECT_FALSE(list.IsUtf8());
         EXPECT_TRUE(list.Raw(0) == bytes.substr(0, bytes.find('\0')));
+    }
+}
+
+// The bytes of `whole` handed over in pieces of `piece` bytes, as a file is read, each time in a new
+// buffer that keeps what the one before held (changes made in place included), as a buffer that
+// grows may move.
+rtl::Bytes ArriveInPieces(const std::string& whole, std::size_t piece, const rtl::BytesArrived& arrived) {
+    rtl::Bytes buffer;
+    for (std::size_t filled = 0; filled < whole.size();) {
+        const std::size_t next = std::min(whole.size(), filled + piece);
+        rtl::Bytes moved;
+        moved.Resize(next);
+        if (filled > 0) std::memcpy(moved.data(), buffer.data(), filled);
+        std::memcpy(moved.data() + filled, whole.data() + filled, next - filled);
+        buffer = std::move(moved);
+        filled = next;
+        arrived(buffer.data(), filled);
+    }
+    return buffer;
+}
+
+// A file cut into lines as it arrives gives the lines of the same file loaded whole, wherever the
+// pieces end: inside a CR LF, a UTF-8 character, a byte-order mark, a UTF-16 unit or surrogate
+// pair, before a zero byte, and when UTF-16 turns out malformed after pieces were converted.
+TEST(LineList, ArrivingInPiecesGivesWhatTheWholeGives) {
+    std::string cyrillic, mixed;
+    for (int i = 0; i < 3000; ++i) {
+        cyrillic += "ж";
+        mixed += i % 50 == 49 ? "\r\n" : i % 7 == 0 ? "=" : i % 3 ? "ё" : "a";
+    }
+    const std::u16string wide = u"кот = cat\r\nёж = hedgehog\r\n😀 = smile\n" + std::u16string(4000, u'ж') + u"=\r";
+    const std::string texts[] = {
+        "a=1\r\nb=2\r\nc=3\r\n",
+        "\xEF\xBB\xBF" "кот = cat\r\n" + mixed,
+        mixed + "\xEA\xEE\xF2 = cat\r\n" + mixed,   // UTF-8 until a Windows-1251 word
+        cyrillic + std::string("\nx=y\0z", 6),
+        [] { // three- and four-byte characters across the ends of the scan's chunks
+            std::string wider;
+            for (int i = 0; i < 50; ++i)
+                wider += "€😀";
+            return wider + "=\n";
+        }(),
+        Utf16File(wide),
+        Utf16File(wide) + "x",                      // an odd byte left over
+        Utf16File(wide + u'\xD800' + u"a=b"),       // a lone surrogate after many pieces
+        Utf16File(u"ab€€€€" + std::u16string(1, u'\0') + u"c"),
+        Utf16File(std::u16string(5000, u'€') + u"\r\n=") , // does not fit in place
+        "\xFF\xFE",
+        "\xFF",
+    };
+    for (const std::string& text : texts) {
+        rtl::LineList whole;
+        whole.LoadFromBytes(text, rtl::Cp1251ToUtf8);
+        for (const std::size_t piece : {1, 2, 3, 5, 31, 33, 4096}) {
+            rtl::LineList pieced;
+            pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPieces(text, piece, arrived); },
+                                rtl::Cp1251ToUtf8);
+            const std::string where = testing::PrintToString(text.substr(0, 40)) + " in pieces of " + std::to_string(piece);
+            ASSERT_EQ(pieced.Count(), whole.Count()) << where;
+            EXPECT_EQ(pieced.IsUtf8(), whole.IsUtf8()) << where;
+            EXPECT_EQ(pieced.FirstLineWithout('='), whole.FirstLineWithout('=')) << where;
+            for (int i = 0; i < whole.Count(); ++i)
+                ASSERT_EQ(pieced[i], whole[i]) << where << ", line " << i;
+        }
     }
 }
 

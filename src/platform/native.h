@@ -53,7 +53,7 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon);
 bool ExecuteFontDialog(TFontDialog& dialog);
 
 // System
-rtl::Bytes ReadWholeFile(const std::string& path);
+rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived);
 std::string AnsiToUtf8(std::string_view bytes);
 bool ComInitialize();
 void ComUninitialize();

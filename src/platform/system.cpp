@@ -4,7 +4,9 @@
 
 namespace platform {
 
-rtl::Bytes ReadWholeFile(const std::string& path) { return native::ReadWholeFile(path); }
+rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
+    return native::ReadWholeFile(path, arrived);
+}
 std::string AnsiToUtf8(std::string_view bytes) { return native::AnsiToUtf8(bytes); }
 
 std::string ExtractFilePath(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace rtl {
@@ -37,5 +38,9 @@ class Bytes {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
+
+// Told each time more of a file is read: its first `filled` bytes are in `data`, which may be
+// changed in place (and may have moved since the last time, its contents kept).
+using BytesArrived = std::function<void(char* data, std::size_t filled)>;
 
 } // namespace rtl

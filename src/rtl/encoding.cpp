@@ -1,5 +1,6 @@
 #include "rtl/encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -267,59 +268,83 @@ void RestoreUtf16(unsigned char* base, std::size_t from, std::size_t written, st
 
 } // namespace
 
-bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian,
-                 const std::function<void(const char*, std::size_t)>& converted) {
-    constexpr std::size_t kBlockUnits = 16384;
-    auto* const base = reinterpret_cast<unsigned char*>(bytes.data());
-    const std::size_t units = (bytes.size() - from) / 2;
-    const Utf16Text text(base + from, units, bigEndian);
-    const std::string lead(bytes.data(), from);
+Utf16Stream::Utf16Stream(std::string_view lead, bool bigEndian) : lead_(lead), bigEndian_(bigEndian) {}
 
-    // Block by block in place while the UTF-8 never overtakes the UTF-16, as with Latin and
-    // Cyrillic text; from a block where it would, the rest goes to a buffer of the exact size.
-    std::size_t outSize = 0, written = 0, i = 0;
-    bool inPlace = true;
-    Utf16Text::Stop stop = Utf16Text::Stop::Limit;
-    while (i < units && stop == Utf16Text::Stop::Limit) {
-        const std::size_t limit = std::min(units, i + kBlockUnits);
+// Block by block in place while the UTF-8 never overtakes the UTF-16, as with Latin and Cyrillic
+// text, over units_..upTo of the `units` in the buffer. Stops at a U+0000, at text that is not
+// well formed, and where the UTF-8 would overtake the UTF-16.
+std::size_t Utf16Stream::Run(unsigned char* base, std::size_t units, std::size_t upTo) {
+    constexpr std::size_t kBlockUnits = 16384;
+    const std::size_t from = lead_.size();
+    const Utf16Text text(base + from, units, bigEndian_);
+    while (units_ < upTo && stop_ == static_cast<int>(Utf16Text::Stop::Limit) && inPlace_) {
+        const std::size_t limit = std::min(upTo, units_ + kBlockUnits);
         // Latin and Cyrillic text converts as it is read; what else the block holds is checked
         // and sized first.
-        written = text.ConvertPlain(i, limit, base, written);
-        outSize = written;
-        if (i < limit) {
-            const Utf16Text::Measured m = text.Measure(i, limit, from, outSize, inPlace);
-            stop = m.stop;
-            if (stop == Utf16Text::Stop::Malformed || !inPlace) break;
-            written = text.Convert(i, m.end, base, written);
-            i = m.end;
+        written_ = text.ConvertPlain(units_, limit, base, written_);
+        if (units_ < limit) {
+            std::size_t outSize = written_;
+            const Utf16Text::Measured m = text.Measure(units_, limit, from, outSize, inPlace_);
+            stop_ = static_cast<int>(m.stop);
+            if (m.stop == Utf16Text::Stop::Malformed || !inPlace_) break;
+            written_ = text.Convert(units_, m.end, base, written_);
+            units_ = m.end;
         }
-        if (converted) converted(bytes.data(), written);
     }
-    std::size_t end = i;
-    if (!inPlace) {
-        // Not in place from block i on: the rest is checked and sized first, from where the
+    return written_;
+}
+
+std::size_t Utf16Stream::Convert(char* data, std::size_t filled) {
+    if (filled <= lead_.size()) return written_;
+    const std::size_t units = (filled - lead_.size()) / 2;
+    if (units == 0) return written_;
+    // The last unit waits: it may be the first half of a pair whose second is not in yet.
+    return Run(reinterpret_cast<unsigned char*>(data), units, units - 1);
+}
+
+bool Utf16Stream::Finish(Bytes& bytes) {
+    const std::size_t from = lead_.size();
+    if (bytes.size() < from) return false;
+    auto* const base = reinterpret_cast<unsigned char*>(bytes.data());
+    const std::size_t units = (bytes.size() - from) / 2;
+    Run(base, units, units);
+    const Utf16Text text(base + from, units, bigEndian_);
+    auto stop = static_cast<Utf16Text::Stop>(stop_);
+    std::size_t end = units_;
+    if (!inPlace_) {
+        // Not in place from block units_ on: the rest is checked and sized first, from where the
         // block's own count began.
-        outSize = written;
-        const Utf16Text::Measured m = text.Measure(i, units, from, outSize, inPlace);
+        std::size_t outSize = written_;
+        const Utf16Text::Measured m = text.Measure(units_, units, from, outSize, inPlace_);
         stop = m.stop;
         end = m.end;
+        if (end > units_ && stop != Utf16Text::Stop::Malformed &&
+            !(stop == Utf16Text::Stop::Limit && (bytes.size() - from) % 2 != 0)) {
+            Bytes fresh;
+            fresh.Resize(outSize + 1); // the two-byte store may write one byte past
+            std::memcpy(fresh.data(), base, written_);
+            written_ = text.Convert(units_, end, reinterpret_cast<unsigned char*>(fresh.data()), written_);
+            units_ = end;
+            bytes = std::move(fresh);
+            bytes.Resize(written_);
+            bytes.ShrinkToFit();
+            return true;
+        }
     }
     // A byte left over belongs to the text only when no U+0000 ended it before.
     if (stop == Utf16Text::Stop::Malformed || (stop == Utf16Text::Stop::Limit && (bytes.size() - from) % 2 != 0)) {
-        RestoreUtf16(base, from, written, i, bigEndian);
-        std::memcpy(base, lead.data(), from);
+        RestoreUtf16(base, from, written_, units_, bigEndian_);
+        std::memcpy(base, lead_.data(), from);
         return false;
     }
-    if (end > i) {
-        Bytes fresh;
-        fresh.Resize(outSize + 1); // the two-byte store may write one byte past
-        std::memcpy(fresh.data(), base, written);
-        written = text.Convert(i, end, reinterpret_cast<unsigned char*>(fresh.data()), written);
-        bytes = std::move(fresh);
-    }
-    bytes.Resize(written);
+    bytes.Resize(written_);
     bytes.ShrinkToFit();
     return true;
+}
+
+bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian) {
+    Utf16Stream stream(bytes.view().substr(0, from), bigEndian);
+    return stream.Finish(bytes);
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {

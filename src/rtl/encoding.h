@@ -22,9 +22,33 @@ std::size_t CheckUtf8(const char* text, std::size_t i, std::size_t to, std::size
 // its partner) it returns false and leaves the bytes as they were. The conversion works in place
 // where the UTF-8 never overtakes the UTF-16 still to be read, as for Latin and Cyrillic text, so a
 // big file is not held twice.
-// `converted`, when given, is told each time more of the UTF-8 at the start of the bytes is final.
-bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian,
-                 const std::function<void(const char* text, std::size_t converted)>& converted = {});
+bool Utf16ToUtf8(Bytes& bytes, std::size_t from, bool bigEndian);
+
+// The same for a file's bytes while they are being read: each piece is converted in place as it
+// arrives, while it is still in the cache.
+class Utf16Stream {
+  public:
+    // lead: the bytes before the UTF-16 (its byte-order mark), given back when it is not well formed.
+    Utf16Stream(std::string_view lead, bool bigEndian);
+
+    // Converts in place what it can of data[..filled], the bytes read so far (data may have moved
+    // since the last call, its contents kept). Returns how much UTF-8 at the start of data is final.
+    std::size_t Convert(char* data, std::size_t filled);
+    // After the last byte is in: converts the rest, to fresh memory of the exact size where it
+    // would not fit in place, and gives back the room left over. Returns false, with the bytes as
+    // they were read, when the text is not well-formed UTF-16.
+    bool Finish(Bytes& bytes);
+
+  private:
+    std::size_t Run(unsigned char* base, std::size_t units, std::size_t upTo);
+
+    std::string lead_;
+    bool bigEndian_;
+    std::size_t units_ = 0;   // converted
+    std::size_t written_ = 0; // UTF-8 bytes at the start of the buffer
+    bool inPlace_ = true;
+    int stop_ = 0;            // why the conversion stopped, if it has
+};
 
 // Windows-1251, the code page of the program's own texts and of dictionaries saved by older editors.
 std::string Cp1251ToUtf8(std::string_view bytes);

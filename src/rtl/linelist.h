@@ -2,6 +2,7 @@
 #include "rtl/bytes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ class LineList {
     // and LF end lines; a line end at the very end adds no empty line.
     void LoadFromBytes(Bytes bytes, AnsiDecoder decoder);
     void LoadFromBytes(std::string_view bytes, AnsiDecoder decoder) { LoadFromBytes(Bytes(bytes), decoder); }
+    // The same for a file as it is read: `read` reads it, telling `arrived` each time more of it is
+    // in, and returns all of it. Each piece is cut (and converted from UTF-16) as it arrives, while
+    // it is still in the cache.
+    using Reader = std::function<Bytes(const BytesArrived& arrived)>;
+    void LoadFromFile(const Reader& read, AnsiDecoder decoder);
     void Clear();
 
     int Count() const { return count_; }
@@ -39,6 +45,8 @@ class LineList {
 
   private:
     class Cutter;
+    // Line starts are kept in 32 bits: raises Exception for a text that does not fit them.
+    static void CheckSize(std::size_t size);
     // Where line i starts, and where its line end (or the text) starts.
     std::size_t Start(int i) const;
     std::size_t End(std::size_t start) const;

@@ -3,6 +3,7 @@
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 
 namespace platform::native {
 namespace {
+
+// Well inside a core's second-level cache.
+constexpr std::size_t kArrivingPiece = 256 * 1024;
 
 class FileDescriptor {
   public:
@@ -41,7 +45,7 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-rtl::Bytes ReadWholeFile(const std::string& path) {
+rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) Fail(path, errno);
     struct stat info {};
@@ -59,16 +63,21 @@ rtl::Bytes ReadWholeFile(const std::string& path) {
             if (errno != EINTR) throw rtl::Exception("Read error: " + std::string(std::strerror(errno)));
         }
     };
+    // Read in pieces that fit the cache when someone works on them as they arrive.
+    const std::size_t piece = arrived ? kArrivingPiece : bytes.size();
     while (filled < bytes.size()) {
-        const std::size_t got = readSome(bytes.data() + filled, bytes.size() - filled);
+        const std::size_t got = readSome(bytes.data() + filled, std::min(piece, bytes.size() - filled));
         if (got == 0) break;
         filled += got;
+        if (arrived) arrived(bytes.data(), filled);
     }
     bytes.Resize(filled);
     // Files without a size (pipes, /proc) or that grew since: read on in pieces.
     char chunk[65536];
-    while (const std::size_t got = readSome(chunk, sizeof chunk))
+    while (const std::size_t got = readSome(chunk, sizeof chunk)) {
         bytes.Append(chunk, got);
+        if (arrived) arrived(bytes.data(), bytes.size());
+    }
     bytes.ShrinkToFit();
     return bytes;
 }

@@ -4,11 +4,16 @@
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
 
+#include <algorithm>
+
 namespace platform::native {
 
 using win32::UniqueHandle;
 
-rtl::Bytes ReadWholeFile(const std::string& path) {
+// Well inside a core's second-level cache.
+constexpr std::size_t kArrivingPiece = 256 * 1024;
+
+rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
     // Shared for reading only: a file that another program holds open for writing is refused.
     UniqueHandle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -22,12 +27,21 @@ rtl::Bytes ReadWholeFile(const std::string& path) {
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
         if (static_cast<unsigned long long>(size.QuadPart) > MAXDWORD) throw std::bad_alloc();
         bytes.Resize(static_cast<std::size_t>(size.QuadPart));
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
-            const DWORD error = GetLastError();
-            throw rtl::Exception("Read error: " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
+        // In pieces that fit the cache when someone works on them as they arrive.
+        const std::size_t piece = arrived ? kArrivingPiece : bytes.size();
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            DWORD read = 0;
+            const auto wanted = static_cast<DWORD>(std::min(piece, bytes.size() - filled));
+            if (!ReadFile(file.get(), bytes.data() + filled, wanted, &read, nullptr)) {
+                const DWORD error = GetLastError();
+                throw rtl::Exception("Read error: " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
+            }
+            if (read == 0) break; // shorter than it was
+            filled += read;
+            if (arrived) arrived(bytes.data(), filled);
         }
-        bytes.Resize(read);
+        bytes.Resize(filled);
         bytes.ShrinkToFit();
     }
     return bytes;
