@@ -201,10 +201,12 @@ void SmallFile(const std::string& path, int pairs) {
             body();
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kBatch;
     };
+    // As "Выбрать словарь" reads it.
+    const auto reader = [&](const rtl::BytesArrived& arrived) { return platform::ReadWholeFile(path, arrived); };
     for (int r = 0; r < pairs + 1; ++r) {
         const double load = timeBatch([&] {
             rtl::LineList list;
-            list.LoadFromBytes(platform::ReadWholeFile(path), platform::AnsiToUtf8);
+            list.LoadFromFile(reader, platform::AnsiToUtf8);
             sink += list.FirstLineWithout('=') + list.Count();
         });
         const double floor = timeBatch([&] { sink += Floor(path); });
@@ -215,7 +217,7 @@ void SmallFile(const std::string& path, int pairs) {
     }
     const std::size_t before = HeapInUse();
     rtl::LineList kept;
-    kept.LoadFromBytes(platform::ReadWholeFile(path), platform::AnsiToUtf8);
+    kept.LoadFromFile(reader, platform::AnsiToUtf8);
     const std::size_t held = HeapInUse() - before;
     struct stat info {};
     ::stat(path.c_str(), &info);
