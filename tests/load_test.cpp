@@ -1,7 +1,12 @@
 #include "files.h"
 #include "fixture.h"
 
+#include "platform/system.h"
 #include "rtl/encoding.h"
+#include "rtl/errors.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -252,6 +257,40 @@ TEST_F(LoadTest, VeryLongSingleLine) {
     ASSERT_EQ(WordList->Count(), 1);
     EXPECT_EQ((*WordList)[0].size(), line.size());
     EXPECT_EQ(Form1->Label15.Caption(), kCount + "1");
+}
+
+// A file is handed over in pieces while it is read (a big one by a reading thread): every piece
+// extends the one before, the last ends at the file's size, the whole comes back exactly, and an
+// error raised by whoever takes the pieces ends the reading and reaches the caller.
+TEST_F(LoadTest, FilesArriveInPiecesThatAddUpToTheFile) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{256 * 1024 + 1}, std::size_t{5 << 20}}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 131 % 251);
+        const std::string path = MakeFile("pieces.bin", bytes);
+        std::vector<std::size_t> arrivals;
+        bool intact = true;
+        const rtl::Bytes read = platform::ReadWholeFile(path, [&](char* data, std::size_t filled) {
+            intact = intact && std::string_view(data, filled) == std::string_view(bytes).substr(0, filled);
+            arrivals.push_back(filled);
+        });
+        EXPECT_TRUE(read.view() == bytes) << size;
+        EXPECT_TRUE(intact) << size;
+        EXPECT_TRUE(std::is_sorted(arrivals.begin(), arrivals.end()) &&
+                    std::adjacent_find(arrivals.begin(), arrivals.end()) == arrivals.end())
+            << size;
+        EXPECT_EQ(arrivals.empty() ? 0 : arrivals.back(), size);
+
+        if (size == 0) continue;
+        int calls = 0;
+        EXPECT_THROW(platform::ReadWholeFile(path,
+                                             [&](char*, std::size_t) {
+                                                 if (++calls == 1) throw rtl::Exception("stop");
+                                             }),
+                     rtl::Exception)
+            << size;
+        EXPECT_EQ(calls, 1) << size;
+    }
 }
 
 TEST_F(LoadTest, ManyLines) {

@@ -4,10 +4,15 @@
 #include "rtl/errors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +22,73 @@ namespace {
 
 // Well inside a core's second-level cache.
 constexpr std::size_t kArrivingPiece = 256 * 1024;
+// From this size on, a file worked on as it arrives is read on a thread of its own, so that the
+// reading and the work on what is in share the time on two cores.
+constexpr std::size_t kReadAheadFrom = 4 * kArrivingPiece;
+
+std::size_t ReadSome(int fd, char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, size);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw rtl::Exception("Read error: " + std::string(std::strerror(errno)));
+    }
+}
+
+// Reads the first `size` bytes of a file into `data` a piece at a time on a thread of its own, and
+// tells the caller, who waits for them, how far it has got.
+class ReadAhead {
+  public:
+    ReadAhead(int fd, char* data, std::size_t size) : thread_([this, fd, data, size] { Run(fd, data, size); }) {}
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    // Also when the caller gives up half-way: the thread ends at its next piece.
+    ~ReadAhead() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    struct Progress {
+        std::size_t filled;
+        bool done;
+    };
+    // Waits until more than `seen` bytes are in, or the reading has ended; raises its error.
+    Progress WaitBeyond(std::size_t seen) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return filled_ > seen || done_; });
+        if (error_) std::rethrow_exception(error_);
+        return {filled_, done_};
+    }
+
+  private:
+    void Run(int fd, char* data, std::size_t size) {
+        std::size_t filled = 0;
+        std::exception_ptr error;
+        try {
+            while (filled < size && !stop_) {
+                const std::size_t got = ReadSome(fd, data + filled, std::min(kArrivingPiece, size - filled));
+                if (got == 0) break;
+                filled += got;
+                const std::lock_guard lock(mutex_);
+                filled_ = filled;
+                changed_.notify_one();
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+        error_ = error;
+        changed_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t filled_ = 0;
+    bool done_ = false;
+    std::exception_ptr error_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_; // last: it starts once the rest is made
+};
 
 class FileDescriptor {
   public:
@@ -56,25 +128,30 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
     rtl::Bytes bytes;
     bytes.Resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
     std::size_t filled = 0;
-    auto readSome = [&](char* into, std::size_t size) {
-        for (;;) {
-            const ssize_t got = ::read(file.get(), into, size);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) throw rtl::Exception("Read error: " + std::string(std::strerror(errno)));
+    if (arrived && bytes.size() >= kReadAheadFrom) {
+        ReadAhead ahead(file.get(), bytes.data(), bytes.size());
+        for (bool done = false; !done;) {
+            const ReadAhead::Progress progress = ahead.WaitBeyond(filled);
+            done = progress.done;
+            if (progress.filled > filled) {
+                filled = progress.filled;
+                arrived(bytes.data(), filled);
+            }
         }
-    };
-    // Read in pieces that fit the cache when someone works on them as they arrive.
-    const std::size_t piece = arrived ? kArrivingPiece : bytes.size();
-    while (filled < bytes.size()) {
-        const std::size_t got = readSome(bytes.data() + filled, std::min(piece, bytes.size() - filled));
-        if (got == 0) break;
-        filled += got;
-        if (arrived) arrived(bytes.data(), filled);
+    } else {
+        // Read in pieces that fit the cache when someone works on them as they arrive.
+        const std::size_t piece = arrived ? kArrivingPiece : bytes.size();
+        while (filled < bytes.size()) {
+            const std::size_t got = ReadSome(file.get(), bytes.data() + filled, std::min(piece, bytes.size() - filled));
+            if (got == 0) break;
+            filled += got;
+            if (arrived) arrived(bytes.data(), filled);
+        }
     }
     bytes.Resize(filled);
     // Files without a size (pipes, /proc) or that grew since: read on in pieces.
     char chunk[65536];
-    while (const std::size_t got = readSome(chunk, sizeof chunk)) {
+    while (const std::size_t got = ReadSome(file.get(), chunk, sizeof chunk)) {
         bytes.Append(chunk, got);
         if (arrived) arrived(bytes.data(), bytes.size());
     }
