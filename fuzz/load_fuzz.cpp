@@ -4,6 +4,7 @@
 // input is also spelled as dictionary-like text (long runs of ASCII and of Cyrillic letters, line
 // ends, signs, and now and then a zero or a malformed piece) in UTF-8 and in UTF-16 of both byte
 // orders, which random bytes seldom are, so the word-at-a-time paths meet all they must handle.
+#include "arriving.h"
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"
 
@@ -176,31 +177,13 @@ void CheckList(const rtl::LineList& list, const Reading& expected) {
     }
 }
 
-// The bytes handed over as a file is read, in pieces of the given sizes in turn, each time in a
-// new buffer that keeps what the one before held (changes made in place included).
-rtl::Bytes Arrive(const std::string& bytes, const std::vector<std::size_t>& pieces, const rtl::BytesArrived& arrived) {
-    rtl::Bytes buffer;
-    std::size_t k = 0;
-    for (std::size_t filled = 0; filled < bytes.size(); ++k) {
-        const std::size_t next = std::min(bytes.size(), filled + pieces[k % pieces.size()]);
-        rtl::Bytes moved;
-        moved.Resize(next);
-        if (filled > 0) std::memcpy(moved.data(), buffer.data(), filled);
-        std::memcpy(moved.data() + filled, bytes.data() + filled, next - filled);
-        buffer = std::move(moved);
-        filled = next;
-        arrived(buffer.data(), filled);
-    }
-    return buffer;
-}
-
 void CheckLoad(const std::string& bytes, const std::vector<std::size_t>& pieces) {
     const Reading expected = PlainReading(bytes);
     rtl::LineList list;
     list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
     CheckList(list, expected);
     rtl::LineList pieced;
-    pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return Arrive(bytes, pieces, arrived); },
+    pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPieces(bytes, pieces, arrived); },
                         rtl::Cp1251ToUtf8);
     CheckList(pieced, expected);
 }

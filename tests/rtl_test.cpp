@@ -1,3 +1,4 @@
+#include "arriving.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 #include "rtl/linelist.h"
@@ -282,24 +283,6 @@ TEST(LineList, ConvertsUtf16OfEveryLengthInPlaceOrNot) {
     }
 }
 
-// The bytes of `whole` handed over in pieces of `piece` bytes, as a file is read, each time in a new
-// buffer that keeps what the one before held (changes made in place included), as a buffer that
-// grows may move.
-rtl::Bytes ArriveInPieces(const std::string& whole, std::size_t piece, const rtl::BytesArrived& arrived) {
-    rtl::Bytes buffer;
-    for (std::size_t filled = 0; filled < whole.size();) {
-        const std::size_t next = std::min(whole.size(), filled + piece);
-        rtl::Bytes moved;
-        moved.Resize(next);
-        if (filled > 0) std::memcpy(moved.data(), buffer.data(), filled);
-        std::memcpy(moved.data() + filled, whole.data() + filled, next - filled);
-        buffer = std::move(moved);
-        filled = next;
-        arrived(buffer.data(), filled);
-    }
-    return buffer;
-}
-
 // A file cut into lines as it arrives gives the lines of the same file loaded whole, wherever the
 // pieces end: inside a CR LF, a UTF-8 character, a byte-order mark, a UTF-16 unit or surrogate
 // pair, before a zero byte, and when UTF-16 turns out malformed after pieces were converted.
@@ -334,7 +317,7 @@ TEST(LineList, ArrivingInPiecesGivesWhatTheWholeGives) {
         whole.LoadFromBytes(text, rtl::Cp1251ToUtf8);
         for (const std::size_t piece : {1, 2, 3, 5, 31, 33, 4096}) {
             rtl::LineList pieced;
-            pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPieces(text, piece, arrived); },
+            pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPieces(text, {piece}, arrived); },
                                 rtl::Cp1251ToUtf8);
             const std::string where = testing::PrintToString(text.substr(0, 40)) + " in pieces of " + std::to_string(piece);
             ASSERT_EQ(pieced.Count(), whole.Count()) << where;
