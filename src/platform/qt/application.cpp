@@ -14,12 +14,14 @@
 #include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <thread>
@@ -108,12 +111,49 @@ void LoadQtTranslations() {
         delete translator;
 }
 
-// The program's icon on every window, built in at the sizes the desktop asks for.
+// The program's icon on every window, built in at the sizes the desktop asks for. Each size is read
+// as the PNG it is: a reader left to find the format itself first loads every image plugin (and
+// the JPEG library with them) to ask each one.
+void AddIconSizes(QIcon& icon, std::initializer_list<int> sizes) {
+    for (const int size : sizes) {
+        QImageReader reader(QStringLiteral(":/icons/tolvik-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+}
+
+// The window manager draws the title bar's icon from the small sizes, which the first window
+// carries; the large ones, nearly all of the 350 KB the icon sends to the X server and the window
+// manager reads before it maps the window, follow once a window has been drawn on screen.
+class LargeIconsLater : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !pending_) {
+            pending_ = true;
+            // Queued, so that the window is drawn first.
+            QTimer::singleShot(0, this, [this] {
+                qApp->removeEventFilter(this);
+                QIcon icon = QApplication::windowIcon();
+                AddIconSizes(icon, {64, 128, 256});
+                QApplication::setWindowIcon(icon);
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool pending_ = false;
+};
+
 void SetWindowIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tolvik-%1.png").arg(size), QSize(size, size));
+    AddIconSizes(icon, {16, 32, 48});
     QApplication::setWindowIcon(icon);
+    qApp->installEventFilter(new LargeIconsLater(qApp));
 }
 
 // A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
