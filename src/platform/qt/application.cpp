@@ -42,6 +42,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -403,7 +404,13 @@ void Initialize() {
     // The application object lives as long as the process: nothing in native.h comes after the
     // windows are gone, and by the time static objects are destroyed Qt's own statics are gone too,
     // so deleting it then would crash. The end of the process reclaims it.
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    if (!QApplication::instance()) {
+        // fontconfig reads its configuration and the caches of the system's fonts (some three
+        // milliseconds, which the first text would wait for) on another core while the application
+        // connects to the window system.
+        std::jthread fontConfiguration([] { FcInit(); });
+        new QApplication(argc, argv);
+    }
     // Only closing the main window ends the program, through Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
     if (State().timers) return; // a second start-up in the same process (tests)
