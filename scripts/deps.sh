@@ -27,6 +27,8 @@ GROUPS_[package]="dpkg-dev desktop-file-utils icoutils"
 GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"
 # The window manager's close request, read by the Linux front end itself.
 GROUPS_[qt]+=" libxcb1-dev"
+# fontconfig, started by the Linux front end itself.
+GROUPS_[qt]+=" libfontconfig-dev"
 # The Linux front end's update probe.
 GROUPS_[qt]+=" libcurl4-openssl-dev"
 

@@ -14,12 +14,14 @@
 #include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <thread>
@@ -39,6 +42,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -108,12 +112,49 @@ void LoadQtTranslations() {
         delete translator;
 }
 
-// The program's icon on every window, built in at the sizes the desktop asks for.
+// The program's icon on every window, built in at the sizes the desktop asks for. Each size is read
+// as the PNG it is: a reader left to find the format itself first loads every image plugin (and
+// the JPEG library with them) to ask each one.
+void AddIconSizes(QIcon& icon, std::initializer_list<int> sizes) {
+    for (const int size : sizes) {
+        QImageReader reader(QStringLiteral(":/icons/tolvik-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+}
+
+// The window manager draws the title bar's icon from the small sizes, which the first window
+// carries; the large ones, nearly all of the 350 KB the icon sends to the X server and the window
+// manager reads before it maps the window, follow once a window has been drawn on screen.
+class LargeIconsLater : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !pending_) {
+            pending_ = true;
+            // Queued, so that the window is drawn first.
+            QTimer::singleShot(0, this, [this] {
+                qApp->removeEventFilter(this);
+                QIcon icon = QApplication::windowIcon();
+                AddIconSizes(icon, {64, 128, 256});
+                QApplication::setWindowIcon(icon);
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool pending_ = false;
+};
+
 void SetWindowIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tolvik-%1.png").arg(size), QSize(size, size));
+    AddIconSizes(icon, {16, 32, 48});
     QApplication::setWindowIcon(icon);
+    qApp->installEventFilter(new LargeIconsLater(qApp));
 }
 
 // A form is a plain QWidget, which assistive tools would see as a pane; it is a window.
@@ -363,7 +404,13 @@ void Initialize() {
     // The application object lives as long as the process: nothing in native.h comes after the
     // windows are gone, and by the time static objects are destroyed Qt's own statics are gone too,
     // so deleting it then would crash. The end of the process reclaims it.
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    if (!QApplication::instance()) {
+        // fontconfig reads its configuration and the caches of the system's fonts (some three
+        // milliseconds, which the first text would wait for) on another core while the application
+        // connects to the window system.
+        std::jthread fontConfiguration([] { FcInit(); });
+        new QApplication(argc, argv);
+    }
     // Only closing the main window ends the program, through Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
     if (State().timers) return; // a second start-up in the same process (tests)

@@ -30,7 +30,11 @@
 
 #include "program_fixture.h"
 
+#include <xcb/xcb.h>
+
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +95,44 @@ TEST_F(QtFrontEnd, MainWindowStandsAsItsLayoutSays) {
     EXPECT_EQ(tabs->tabText(0), "Режим один");
     EXPECT_EQ(tabs->tabText(1), "Режим два");
     EXPECT_EQ(tabs->tabText(2), "Режим три");
+}
+
+// The sides of the icons the window carries to the window manager (_NET_WM_ICON: width, height,
+// then the pixels, for each size in turn); empty when it carries none.
+std::vector<int> WindowIconSizes(QWidget* window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return {};
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 12, "_NET_WM_ICON"), nullptr);
+    if (!atom) return {};
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), atom->atom,
+                                         XCB_ATOM_CARDINAL, 0, UINT32_MAX / 4);
+    std::free(atom);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+    if (!reply) return {};
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    const std::size_t count = static_cast<std::size_t>(xcb_get_property_value_length(reply)) / 4;
+    std::vector<int> sides;
+    for (std::size_t at = 0; at + 2 <= count;) {
+        const std::uint32_t width = data[at], height = data[at + 1];
+        if (width != height || width == 0) break;
+        sides.push_back(static_cast<int>(width));
+        at += 2 + std::size_t{width} * height;
+    }
+    std::free(reply);
+    return sides;
+}
+
+TEST_F(QtFrontEnd, MainWindowCarriesTheIconAtEverySizeOnceShown) {
+    // The large sizes come after the window is first drawn; they must still come.
+    const std::vector<int> every{16, 32, 48, 64, 128, 256};
+    std::vector<int> sides;
+    QElapsedTimer waited;
+    waited.start();
+    while ((sides = WindowIconSizes(window)) != every && waited.elapsed() < kWindowSystemWait)
+        QTest::qWait(20);
+    EXPECT_EQ(sides, every);
 }
 
 TEST_F(QtFrontEnd, PagesFollowTheUserAndTheProgram) {
