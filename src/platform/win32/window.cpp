@@ -10,6 +10,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::win32 {
@@ -833,13 +834,18 @@ void ShowForm(TForm& form) {
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {
-    const ScreenDC dc;
-    const Selection selected(dc.get(), FontFor(font));
+    // Every label's caption is measured as the windows are built; one memory DC of the screen's kind,
+    // kept for the program's life, spares a screen DC taken and released for each, which under Wine
+    // is a round trip to its server.
+    static const HDC measuring = CreateCompatibleDC(nullptr);
+    std::optional<ScreenDC> screen;
+    const HDC dc = measuring ? measuring : screen.emplace().get();
+    const Selection selected(dc, FontFor(font));
     const std::wstring wide = Widen(text);
     SIZE size{};
-    GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
+    GetTextMetricsW(dc, &metrics);
     return {size.cx, metrics.tmHeight};
 }
 
