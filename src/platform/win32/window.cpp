@@ -604,14 +604,21 @@ bool Waits(const TControl& control) {
 
 // Makes the windows of a control and of those inside it that are due.
 void RealizeTree(TControl& control) {
-    Realize(control);
     if (control.Kind != ControlKind::Form && control.Kind != ControlKind::PageControl &&
-        control.Kind != ControlKind::TabSheet)
+        control.Kind != ControlKind::TabSheet) {
+        Realize(control);
         return;
+    }
     const auto& container = static_cast<const TWinControl&>(control);
+    // Windows all made here, in tab order, already stand in that order; reading the order back
+    // would cost a server round trip per window under Wine.
+    const auto& children = container.Controls();
+    const bool fresh = std::none_of(children.begin(), children.end(),
+                                    [](const TControl* child) { return WindowOf(*child) != nullptr; });
+    Realize(control);
     for (TControl* child : InTabOrder(container))
         if (child->Handle && !Waits(*child)) RealizeTree(*child);
-    OrderTabStops(container);
+    if (!fresh) OrderTabStops(container);
 }
 
 void Populate(TControl& page) {
