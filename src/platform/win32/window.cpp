@@ -722,6 +722,14 @@ HICON ProgramIcon() {
     return LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
 }
 
+// The program's own icon at the size of a caption's, or null for a program without one, whose
+// windows then take the small icon that the system makes from the large one.
+HICON ProgramSmallIcon() {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                         LR_SHARED));
+}
+
 void RegisterClasses() {
     static bool registered = false;
     if (registered) return;
@@ -734,7 +742,13 @@ void RegisterClasses() {
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = ContainerProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = ProgramIcon();
+        // A page is a child window, which shows no icon. The form's small icon, which its caption
+        // shows, is loaded from the resource at that size: left to the system, it is made again
+        // for each class, each time at the cost of a few dozen round trips to Wine's server.
+        if (name == kFormClass) {
+            windowClass.hIcon = ProgramIcon();
+            windowClass.hIconSm = ProgramSmallIcon();
+        }
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
         windowClass.lpszClassName = name;
         RegisterClassExW(&windowClass);
