@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::win32 {
@@ -26,6 +27,14 @@ constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialo
 // a form's when it is first shown, the controls of a page when the page is first shown (every
 // window costs start-up time, under Wine above all); until then the portable object holds all the
 // state, and making the window copies it.
+// The control of each window the program made. Kept here rather than in the window's user data:
+// under Wine every SetWindowLongPtr is a round trip to its server, one for each window made. Never
+// destroyed, so that windows going away at the very end still find the map.
+std::unordered_map<HWND, TControl*>& Owners() {
+    static auto* const owners = new std::unordered_map<HWND, TControl*>;
+    return *owners;
+}
+
 struct Native {
     HWND window = nullptr;    // null until the window is made
     HWND arrows = nullptr;    // a spin field's up-down control
@@ -40,7 +49,7 @@ struct Native {
         // The control object is going away: its windows must not reach it while they are destroyed.
         for (HWND w : {arrows, window}) {
             if (!w) continue;
-            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+            Owners().erase(w);
             DestroyWindow(w);
         }
     }
@@ -49,7 +58,9 @@ struct Native {
 Native* NativeOf(const TControl& control) { return static_cast<Native*>(control.Handle); }
 HWND WindowOf(const TControl& control) { return control.Handle ? NativeOf(control)->window : nullptr; }
 TControl* ControlOf(HWND window) {
-    return window ? reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+    const auto& owners = Owners();
+    const auto it = window ? owners.find(window) : owners.end();
+    return it == owners.end() ? nullptr : it->second;
 }
 
 // ---- Fonts, colours and brushes, shared by all windows for the program's life
@@ -250,7 +261,7 @@ void CreateWindowOf(TControl& control) {
     native->window = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, x, y, width,
                                      height, parent, id, GetModuleHandleW(nullptr), &control);
     if (!native->window) throw rtl::EOutOfResources("Error creating window");
-    SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    Owners()[native->window] = &control;
     if (control.Kind == ControlKind::Form)
         if (const auto& form = static_cast<TForm&>(control); form.TransparentColor)
             SetLayeredWindowAttributes(native->window, ColorRef(form.TransparentColorValue), 0, LWA_COLORKEY);
@@ -274,7 +285,7 @@ void CreateArrows(TSpinEdit& field) {
         0, UPDOWN_CLASSW, nullptr, style, field.Left() + field.Width() - kArrowsWidth, field.Top(),
         kArrowsWidth, field.Height(), GetParent(native.window), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!native.arrows) throw rtl::EOutOfResources("Error creating window");
-    SetWindowLongPtrW(native.arrows, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&field));
+    Owners()[native.arrows] = &field;
     // The field has no bounds; the arrows only say which way, and the position never moves.
     SendMessageW(native.arrows, UDM_SETRANGE32, static_cast<WPARAM>(-10), 10);
     SendMessageW(native.arrows, UDM_SETPOS32, 0, 0);
