@@ -125,6 +125,8 @@ WindowKind KindOf(const TControl& control) {
         if (form.TransparentColor) exStyle |= WS_EX_LAYERED;
         if (form.NoActivate) exStyle |= WS_EX_NOACTIVATE;
         if (form.ParentIsDesktop) exStyle |= WS_EX_APPWINDOW;
+        // Made taking dropped files, as DragAcceptFiles would mark it afterwards.
+        if (form.OnDropFiles) exStyle |= WS_EX_ACCEPTFILES;
         return {kFormClass, frame | WS_CLIPCHILDREN, exStyle};
     }
     case ControlKind::Label:
@@ -265,8 +267,6 @@ void CreateWindowOf(TControl& control) {
     if (control.Kind == ControlKind::Form)
         if (const auto& form = static_cast<TForm&>(control); form.TransparentColor)
             SetLayeredWindowAttributes(native->window, ColorRef(form.TransparentColorValue), 0, LWA_COLORKEY);
-    if (control.Kind == ControlKind::Form && static_cast<TForm&>(control).OnDropFiles)
-        DragAcceptFiles(native->window, TRUE);
 }
 
 void InsertTab(TTabSheet& page) {
