@@ -41,6 +41,7 @@ struct Native {
     HWND lastFocus = nullptr; // a form's focused control while it is inactive
     bool shownOnce = false;   // a form is centred at its first showing only
     bool populated = false;   // a page's controls have their windows
+    RECT placed{};            // where a page's window stands in its tab control
 
     Native() = default;
     Native(const Native&) = delete;
@@ -172,11 +173,17 @@ void ShowActivePage(TPageControl& pageControl) {
             ShowWindow(w, page == pageControl.ActivePage() ? SW_SHOW : SW_HIDE);
 }
 
+// Pages already in place stay untouched: moving a window, even to where it stands, is a round
+// trip to Wine's server, and each page made moves the pages made before it.
 void PlacePages(TPageControl& pageControl) {
     const RECT area = PageArea(WindowOf(pageControl));
-    for (TTabSheet* page : pageControl.Pages)
-        if (const HWND w = WindowOf(*page))
-            MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    for (TTabSheet* page : pageControl.Pages) {
+        const HWND w = WindowOf(*page);
+        RECT& placed = NativeOf(*page)->placed;
+        if (!w || EqualRect(&placed, &area)) continue;
+        placed = area;
+        MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
 }
 
 void PlaceSpinEdit(TControl& control) {
@@ -255,6 +262,7 @@ void CreateWindowOf(TControl& control) {
         if (shown) style |= WS_VISIBLE;
         if (control.Kind == ControlKind::TabSheet) {
             const RECT area = PageArea(parent);
+            native->placed = area;
             x = area.left, y = area.top, width = area.right - area.left, height = area.bottom - area.top;
         }
         if (control.Kind == ControlKind::SpinEdit) width = std::max(0, width - kArrowsWidth);
