@@ -23,10 +23,6 @@ constexpr int kArrowsWidth = 16;     // the up-down arrows at the right end of a
                                      // keeps its default width of 16 whatever it is given)
 constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
 
-// The native side of a control; Handle points to it. Windows are made when they are first needed:
-// a form's when it is first shown, the controls of a page when the page is first shown (every
-// window costs start-up time, under Wine above all); until then the portable object holds all the
-// state, and making the window copies it.
 // The control of each window the program made. Kept here rather than in the window's user data:
 // under Wine every SetWindowLongPtr is a round trip to its server, one for each window made. Never
 // destroyed, so that windows going away at the very end still find the map.
@@ -35,6 +31,10 @@ std::unordered_map<HWND, TControl*>& Owners() {
     return *owners;
 }
 
+// The native side of a control; Handle points to it. Windows are made when they are first needed:
+// a form's when it is first shown, the controls of a page when the page is first shown (every
+// window costs start-up time, under Wine above all); until then the portable object holds all the
+// state, and making the window copies it.
 struct Native {
     HWND window = nullptr;    // null until the window is made
     HWND arrows = nullptr;    // a spin field's up-down control
@@ -733,20 +733,20 @@ bool FocusWantsKey(MSG& msg, UINT codes) {
     return focus && (SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & codes);
 }
 
-} // namespace
-
-// The program's own icon (resource 1), or the system's application icon for a program without one.
-HICON ProgramIcon() {
-    if (const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))) return icon;
-    return LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
-}
-
 // The program's own icon at the size of a caption's, or null for a program without one, whose
 // windows then take the small icon that the system makes from the large one.
 HICON ProgramSmallIcon() {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
                                          LR_SHARED));
+}
+
+} // namespace
+
+// The program's own icon (resource 1), or the system's application icon for a program without one.
+HICON ProgramIcon() {
+    if (const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))) return icon;
+    return LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
 }
 
 void RegisterClasses() {
@@ -762,8 +762,9 @@ void RegisterClasses() {
         windowClass.lpfnWndProc = ContainerProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         // A page is a child window, which shows no icon. The form's small icon, which its caption
-        // shows, is loaded from the resource at that size: left to the system, it is made again
-        // for each class, each time at the cost of a few dozen round trips to Wine's server.
+        // shows, is loaded from the resource at that size: left to the system, it was made again
+        // for each class at a few dozen round trips to Wine's server each, and Wine's caption
+        // still showed its own application icon.
         if (name == kFormClass) {
             windowClass.hIcon = ProgramIcon();
             windowClass.hIconSm = ProgramSmallIcon();
