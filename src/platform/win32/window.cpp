@@ -162,11 +162,21 @@ RECT PageArea(HWND tabControl) {
 }
 
 void Populate(TControl& page);
+void Realize(TControl& control);
+void OrderTabStops(const TWinControl& container);
 
+// Brings the active page to the front. A page's window, and those of its controls, are made when
+// the page first comes there: the pages behind are not in the first picture.
 void ShowActivePage(TPageControl& pageControl) {
     const HWND tabs = WindowOf(pageControl);
     if (!tabs) return;
-    if (TTabSheet* active = pageControl.ActivePage(); active && WindowOf(*active)) Populate(*active);
+    if (TTabSheet* active = pageControl.ActivePage(); active && active->Handle) {
+        if (!WindowOf(*active)) {
+            Realize(*active);
+            OrderTabStops(pageControl);
+        }
+        Populate(*active);
+    }
     TabCtrl_SetCurSel(tabs, pageControl.ActivePageIndex());
     for (TTabSheet* page : pageControl.Pages)
         if (const HWND w = WindowOf(*page))
@@ -601,21 +611,28 @@ void Realize(TControl& control) {
         SetWindowSubclass(window, FieldProc, 1, 0);
         CreateArrows(static_cast<TSpinEdit&>(control));
         break;
+    case ControlKind::PageControl: {
+        // Every page's tab stands on the strip from the start, which the page area lies below.
+        auto& pageControl = static_cast<TPageControl&>(control);
+        for (TTabSheet* page : pageControl.Pages)
+            if (page->Handle) InsertTab(*page);
+        ShowActivePage(pageControl);
+        break;
+    }
     case ControlKind::TabSheet:
-        // The first tab makes the strip, which the page area lies below.
-        InsertTab(static_cast<TTabSheet&>(control));
         PlacePages(*static_cast<TPageControl*>(control.Parent()));
-        ShowActivePage(*static_cast<TPageControl*>(control.Parent()));
         break;
     default:
         break;
     }
 }
 
-// Whether a control's window is not made yet: a hidden form's, and those inside a window not made
-// yet or on a page not shown yet.
+// Whether a control's window waits to be made by its own event: a hidden form's until it is shown,
+// a page's until it first comes to the front (ShowActivePage makes it with its controls), and
+// those inside a window not made yet or on a page not shown yet.
 bool Waits(const TControl& control) {
     if (control.Kind == ControlKind::Form) return !control.Visible();
+    if (control.Kind == ControlKind::TabSheet) return true;
     const TControl& parent = *control.Parent();
     if (!WindowOf(parent)) return true;
     return parent.Kind == ControlKind::TabSheet && !NativeOf(parent)->populated;
@@ -803,6 +820,14 @@ using namespace win32;
 void CreateHandle(TControl& control) {
     RegisterClasses();
     control.Handle = new Native;
+    if (control.Kind == ControlKind::TabSheet) {
+        // A page added to a tab control already made: its tab now, its window if it is in front.
+        auto& pageControl = *static_cast<TPageControl*>(control.Parent());
+        if (!WindowOf(pageControl)) return;
+        InsertTab(static_cast<TTabSheet&>(control));
+        ShowActivePage(pageControl);
+        return;
+    }
     if (!Waits(control)) Realize(control);
 }
 
@@ -813,9 +838,13 @@ void DestroyHandle(TControl& control) {
 
 void Changed(TControl& control, Change what) {
     if (!WindowOf(control)) {
-        // The window copies the whole state when it is made; a form made visible is made now.
+        // The window copies the whole state when it is made; a form made visible is made now, and
+        // a page's tab shows its caption before the page's window is made.
         if (control.Kind == ControlKind::Form && what == Change::Visible && control.Visible())
             ShowForm(static_cast<TForm&>(control));
+        if (control.Kind == ControlKind::TabSheet && what == Change::Text && control.Handle &&
+            WindowOf(*control.Parent()))
+            ChangeText(control);
         return;
     }
     switch (what) {
