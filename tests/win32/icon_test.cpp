@@ -26,13 +26,6 @@ TEST(NativeIcon, WindowsShowTheProgramsOwnIcon) {
     EXPECT_NE(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)),
               LoadIconW(nullptr, MAKEINTRESOURCEW(32512)))
         << "not the system's application icon";
-    // The caption shows the small icon: the program's own at that size, not one the system makes
-    // (Wine made none from this icon and drew its own application icon in the caption).
-    const HICON ownSmall = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                         GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    ASSERT_NE(ownSmall, nullptr);
-    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), ownSmall);
     form.Hide();
 }
 

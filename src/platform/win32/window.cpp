@@ -779,9 +779,8 @@ void RegisterClasses() {
         windowClass.lpfnWndProc = ContainerProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         // A page is a child window, which shows no icon. The form's small icon, which its caption
-        // shows, is loaded from the resource at that size: left to the system, it was made again
-        // for each class at a few dozen round trips to Wine's server each, and Wine's caption
-        // still showed its own application icon.
+        // shows, is loaded from the resource at that size, as the system would pick it: left to
+        // the system, it was made again for each class at a few dozen round trips to Wine's server.
         if (name == kFormClass) {
             windowClass.hIcon = ProgramIcon();
             windowClass.hIconSm = ProgramSmallIcon();
