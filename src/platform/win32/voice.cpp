@@ -60,7 +60,9 @@ class BStr {
     BStr& operator=(const BStr&) = delete;
     ~BStr() { OleAutomation::Get().FreeString(bstr_); }
     BSTR* address() { return &bstr_; }
-    std::wstring text() const { return bstr_ ? std::wstring(bstr_, OleAutomation::Get().StringLen(bstr_)) : std::wstring(); }
+    std::wstring text() const {
+        return bstr_ ? std::wstring(bstr_, OleAutomation::Get().StringLen(bstr_)) : std::wstring();
+    }
 
   private:
     BSTR bstr_;
