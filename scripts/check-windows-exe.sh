@@ -19,7 +19,8 @@ check() { # check OK MESSAGE
 [[ -f "$exe" ]] || { echo "FAIL $exe is not there: build it first" >&2; exit 1; }
 echo "Checking $exe ($arch) without running it"
 
-headers=$("$objdump" -p "$exe")
+# objdump's own words are matched below: in the C locale, not the Russian one the Wine session sets.
+headers=$(LC_ALL=C "$objdump" -p "$exe")
 [[ "$headers" == *"file format $format"* ]] && ok=1 || ok=0
 check $ok "$arch machine code ($format)"
 grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" && ok=1 || ok=0

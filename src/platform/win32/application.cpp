@@ -3,6 +3,7 @@
 #include "platform/native.h"
 #include "platform/timer.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/system_dll.h"
 #include "platform/win32/win32.h"
 
 #include <cderr.h>
@@ -72,7 +73,7 @@ class CommonDialogs {
 
   private:
     CommonDialogs() {
-        const HMODULE module = LoadLibraryW(L"comdlg32.dll");
+        const HMODULE module = LoadSystemDll(L"comdlg32.dll");
         if (!module) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
         ShowOpen = reinterpret_cast<OpenFileProc>(
             reinterpret_cast<void*>(GetProcAddress(module, "GetOpenFileNameW")));

@@ -1,6 +1,7 @@
 // The font dialog on Win32: the system's ChooseFont with its effects group, which holds the colour.
 #include "platform/dialogs.h"
 #include "platform/native.h"
+#include "platform/win32/system_dll.h"
 #include "platform/win32/win32.h"
 
 #include <commdlg.h>
@@ -15,7 +16,7 @@ using ChooseFontProc = BOOL(WINAPI*)(CHOOSEFONTW*);
 
 ChooseFontProc ChooseFontEntry() {
     static const ChooseFontProc entry = [] {
-        const HMODULE module = LoadLibraryW(L"comdlg32.dll");
+        const HMODULE module = win32::LoadSystemDll(L"comdlg32.dll");
         const auto proc = module ? reinterpret_cast<ChooseFontProc>(
                                        reinterpret_cast<void*>(GetProcAddress(module, "ChooseFontW")))
                                  : nullptr;

@@ -1,6 +1,7 @@
 // The voice on Windows: the speech engine's automation object, created by its ProgID and called by
 // late binding through IDispatch.
 #include "platform/voice.h"
+#include "platform/win32/system_dll.h"
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
 
@@ -12,6 +13,23 @@
 
 namespace platform::win32 {
 namespace {
+
+// The automation strings' DLL, loaded when the first voice is made rather than at every start, and
+// kept for the process's life.
+struct OleAutomation {
+    HMODULE module = LoadSystemDll(L"oleaut32.dll");
+    decltype(&SysAllocStringLen) AllocStringLen =
+        SystemProc<decltype(&SysAllocStringLen)>(module, "SysAllocStringLen");
+    decltype(&SysFreeString) FreeString = SystemProc<decltype(&SysFreeString)>(module, "SysFreeString");
+    decltype(&SysStringLen) StringLen = SystemProc<decltype(&SysStringLen)>(module, "SysStringLen");
+
+    static const OleAutomation& Get() {
+        static const OleAutomation instance;
+        if (!instance.AllocStringLen || !instance.FreeString || !instance.StringLen)
+            throw rtl::EOutOfResources("Cannot load oleaut32.dll");
+        return instance;
+    }
+};
 
 // One counted reference to a COM object, released when the owner goes.
 template <class T> class ComRef {
@@ -35,14 +53,16 @@ template <class T> class ComRef {
 class BStr {
   public:
     explicit BStr(const std::wstring& text = {})
-        : bstr_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
+        : bstr_(OleAutomation::Get().AllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
         if (!bstr_ && !text.empty()) throw rtl::EOutOfResources("Out of memory");
     }
     BStr(const BStr&) = delete;
     BStr& operator=(const BStr&) = delete;
-    ~BStr() { SysFreeString(bstr_); }
+    ~BStr() { OleAutomation::Get().FreeString(bstr_); }
     BSTR* address() { return &bstr_; }
-    std::wstring text() const { return bstr_ ? std::wstring(bstr_, SysStringLen(bstr_)) : std::wstring(); }
+    std::wstring text() const {
+        return bstr_ ? std::wstring(bstr_, OleAutomation::Get().StringLen(bstr_)) : std::wstring();
+    }
 
   private:
     BSTR bstr_;
@@ -54,9 +74,10 @@ struct ExceptionInfo : EXCEPINFO {
     ExceptionInfo(const ExceptionInfo&) = delete;
     ExceptionInfo& operator=(const ExceptionInfo&) = delete;
     ~ExceptionInfo() {
-        SysFreeString(bstrSource);
-        SysFreeString(bstrDescription);
-        SysFreeString(bstrHelpFile);
+        const OleAutomation& automation = OleAutomation::Get();
+        automation.FreeString(bstrSource);
+        automation.FreeString(bstrDescription);
+        automation.FreeString(bstrHelpFile);
     }
 };
 
@@ -98,8 +119,7 @@ class ComVoice : public TVoice {
     ~ComVoice() override { object_->Release(); }
 
     void SetRate(int rate) override {
-        VARIANTARG value;
-        VariantInit(&value);
+        VARIANTARG value{}; // VT_EMPTY, as VariantInit leaves it
         value.vt = VT_I4;
         value.lVal = rate;
         DISPID named = DISPID_PROPERTYPUT;
@@ -110,9 +130,7 @@ class ComVoice : public TVoice {
     void Speak(std::string& text, int flags) override {
         BStr spoken(Widen(text));
         // Arguments go last first: the flags, then the text by reference.
-        VARIANTARG args[2];
-        VariantInit(&args[0]);
-        VariantInit(&args[1]);
+        VARIANTARG args[2] = {};
         args[0].vt = VT_I4;
         args[0].lVal = flags;
         args[1].vt = VT_BSTR | VT_BYREF;
@@ -147,6 +165,8 @@ namespace platform {
 
 std::unique_ptr<TVoice> CreateOleObject(const std::string& progId) {
     using namespace win32;
+    // The calls on the voice need the automation DLL: a voice is made only where it is there.
+    OleAutomation::Get();
     CLSID classId{};
     HRESULT code = CLSIDFromProgID(Widen(progId, CP_ACP).c_str(), &classId);
     ComRef<IDispatch> object;

@@ -10,6 +10,8 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::win32 {
@@ -21,6 +23,14 @@ constexpr int kArrowsWidth = 16;     // the up-down arrows at the right end of a
                                      // keeps its default width of 16 whatever it is given)
 constexpr int kFirstControlId = 100; // above IDOK and IDCANCEL, which the dialog manager sends itself
 
+// The control of each window the program made. Kept here rather than in the window's user data:
+// under Wine every SetWindowLongPtr is a round trip to its server, one for each window made. Never
+// destroyed, so that windows going away at the very end still find the map.
+std::unordered_map<HWND, TControl*>& Owners() {
+    static auto* const owners = new std::unordered_map<HWND, TControl*>;
+    return *owners;
+}
+
 // The native side of a control; Handle points to it. Windows are made when they are first needed:
 // a form's when it is first shown, the controls of a page when the page is first shown (every
 // window costs start-up time, under Wine above all); until then the portable object holds all the
@@ -31,6 +41,7 @@ struct Native {
     HWND lastFocus = nullptr; // a form's focused control while it is inactive
     bool shownOnce = false;   // a form is centred at its first showing only
     bool populated = false;   // a page's controls have their windows
+    RECT placed{};            // where a page's window stands in its tab control
 
     Native() = default;
     Native(const Native&) = delete;
@@ -39,7 +50,7 @@ struct Native {
         // The control object is going away: its windows must not reach it while they are destroyed.
         for (HWND w : {arrows, window}) {
             if (!w) continue;
-            SetWindowLongPtrW(w, GWLP_USERDATA, 0);
+            Owners().erase(w);
             DestroyWindow(w);
         }
     }
@@ -48,7 +59,9 @@ struct Native {
 Native* NativeOf(const TControl& control) { return static_cast<Native*>(control.Handle); }
 HWND WindowOf(const TControl& control) { return control.Handle ? NativeOf(control)->window : nullptr; }
 TControl* ControlOf(HWND window) {
-    return window ? reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
+    const auto& owners = Owners();
+    const auto it = window ? owners.find(window) : owners.end();
+    return it == owners.end() ? nullptr : it->second;
 }
 
 // ---- Fonts, colours and brushes, shared by all windows for the program's life
@@ -113,6 +126,8 @@ WindowKind KindOf(const TControl& control) {
         if (form.TransparentColor) exStyle |= WS_EX_LAYERED;
         if (form.NoActivate) exStyle |= WS_EX_NOACTIVATE;
         if (form.ParentIsDesktop) exStyle |= WS_EX_APPWINDOW;
+        // Made taking dropped files, as DragAcceptFiles would mark it afterwards.
+        if (form.OnDropFiles) exStyle |= WS_EX_ACCEPTFILES;
         return {kFormClass, frame | WS_CLIPCHILDREN, exStyle};
     }
     case ControlKind::Label:
@@ -147,22 +162,38 @@ RECT PageArea(HWND tabControl) {
 }
 
 void Populate(TControl& page);
+void Realize(TControl& control);
+void OrderTabStops(const TWinControl& container);
 
+// Brings the active page to the front. A page's window, and those of its controls, are made when
+// the page first comes there: the pages behind are not in the first picture.
 void ShowActivePage(TPageControl& pageControl) {
     const HWND tabs = WindowOf(pageControl);
     if (!tabs) return;
-    if (TTabSheet* active = pageControl.ActivePage(); active && WindowOf(*active)) Populate(*active);
+    if (TTabSheet* active = pageControl.ActivePage(); active && active->Handle) {
+        if (!WindowOf(*active)) {
+            Realize(*active);
+            OrderTabStops(pageControl);
+        }
+        Populate(*active);
+    }
     TabCtrl_SetCurSel(tabs, pageControl.ActivePageIndex());
     for (TTabSheet* page : pageControl.Pages)
         if (const HWND w = WindowOf(*page))
             ShowWindow(w, page == pageControl.ActivePage() ? SW_SHOW : SW_HIDE);
 }
 
+// Pages already in place stay untouched: moving a window, even to where it stands, is a round
+// trip to Wine's server, and each page made moves the pages made before it.
 void PlacePages(TPageControl& pageControl) {
     const RECT area = PageArea(WindowOf(pageControl));
-    for (TTabSheet* page : pageControl.Pages)
-        if (const HWND w = WindowOf(*page))
-            MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    for (TTabSheet* page : pageControl.Pages) {
+        const HWND w = WindowOf(*page);
+        RECT& placed = NativeOf(*page)->placed;
+        if (!w || EqualRect(&placed, &area)) continue;
+        placed = area;
+        MoveWindow(w, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
 }
 
 void PlaceSpinEdit(TControl& control) {
@@ -241,6 +272,7 @@ void CreateWindowOf(TControl& control) {
         if (shown) style |= WS_VISIBLE;
         if (control.Kind == ControlKind::TabSheet) {
             const RECT area = PageArea(parent);
+            native->placed = area;
             x = area.left, y = area.top, width = area.right - area.left, height = area.bottom - area.top;
         }
         if (control.Kind == ControlKind::SpinEdit) width = std::max(0, width - kArrowsWidth);
@@ -249,12 +281,10 @@ void CreateWindowOf(TControl& control) {
     native->window = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, x, y, width,
                                      height, parent, id, GetModuleHandleW(nullptr), &control);
     if (!native->window) throw rtl::EOutOfResources("Error creating window");
-    SetWindowLongPtrW(native->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    Owners()[native->window] = &control;
     if (control.Kind == ControlKind::Form)
         if (const auto& form = static_cast<TForm&>(control); form.TransparentColor)
             SetLayeredWindowAttributes(native->window, ColorRef(form.TransparentColorValue), 0, LWA_COLORKEY);
-    if (control.Kind == ControlKind::Form && static_cast<TForm&>(control).OnDropFiles)
-        DragAcceptFiles(native->window, TRUE);
 }
 
 void InsertTab(TTabSheet& page) {
@@ -273,7 +303,7 @@ void CreateArrows(TSpinEdit& field) {
         0, UPDOWN_CLASSW, nullptr, style, field.Left() + field.Width() - kArrowsWidth, field.Top(),
         kArrowsWidth, field.Height(), GetParent(native.window), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!native.arrows) throw rtl::EOutOfResources("Error creating window");
-    SetWindowLongPtrW(native.arrows, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&field));
+    Owners()[native.arrows] = &field;
     // The field has no bounds; the arrows only say which way, and the position never moves.
     SendMessageW(native.arrows, UDM_SETRANGE32, static_cast<WPARAM>(-10), 10);
     SendMessageW(native.arrows, UDM_SETPOS32, 0, 0);
@@ -581,21 +611,28 @@ void Realize(TControl& control) {
         SetWindowSubclass(window, FieldProc, 1, 0);
         CreateArrows(static_cast<TSpinEdit&>(control));
         break;
+    case ControlKind::PageControl: {
+        // Every page's tab stands on the strip from the start, which the page area lies below.
+        auto& pageControl = static_cast<TPageControl&>(control);
+        for (TTabSheet* page : pageControl.Pages)
+            if (page->Handle) InsertTab(*page);
+        ShowActivePage(pageControl);
+        break;
+    }
     case ControlKind::TabSheet:
-        // The first tab makes the strip, which the page area lies below.
-        InsertTab(static_cast<TTabSheet&>(control));
         PlacePages(*static_cast<TPageControl*>(control.Parent()));
-        ShowActivePage(*static_cast<TPageControl*>(control.Parent()));
         break;
     default:
         break;
     }
 }
 
-// Whether a control's window is not made yet: a hidden form's, and those inside a window not made
-// yet or on a page not shown yet.
+// Whether a control's window waits to be made by its own event: a hidden form's until it is shown,
+// a page's until it first comes to the front (ShowActivePage makes it with its controls), and
+// those inside a window not made yet or on a page not shown yet.
 bool Waits(const TControl& control) {
     if (control.Kind == ControlKind::Form) return !control.Visible();
+    if (control.Kind == ControlKind::TabSheet) return true;
     const TControl& parent = *control.Parent();
     if (!WindowOf(parent)) return true;
     return parent.Kind == ControlKind::TabSheet && !NativeOf(parent)->populated;
@@ -603,14 +640,21 @@ bool Waits(const TControl& control) {
 
 // Makes the windows of a control and of those inside it that are due.
 void RealizeTree(TControl& control) {
-    Realize(control);
     if (control.Kind != ControlKind::Form && control.Kind != ControlKind::PageControl &&
-        control.Kind != ControlKind::TabSheet)
+        control.Kind != ControlKind::TabSheet) {
+        Realize(control);
         return;
+    }
     const auto& container = static_cast<const TWinControl&>(control);
+    // Windows all made here, in tab order, already stand in that order; reading the order back
+    // would cost a server round trip per window under Wine.
+    const auto& children = container.Controls();
+    const bool fresh = std::none_of(children.begin(), children.end(),
+                                    [](const TControl* child) { return WindowOf(*child) != nullptr; });
+    Realize(control);
     for (TControl* child : InTabOrder(container))
         if (child->Handle && !Waits(*child)) RealizeTree(*child);
-    OrderTabStops(container);
+    if (!fresh) OrderTabStops(container);
 }
 
 void Populate(TControl& page) {
@@ -706,6 +750,14 @@ bool FocusWantsKey(MSG& msg, UINT codes) {
     return focus && (SendMessageW(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & codes);
 }
 
+// The program's own icon at the size of a caption's, or null for a program without one, whose
+// windows then take the small icon that the system makes from the large one.
+HICON ProgramSmallIcon() {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                         LR_SHARED));
+}
+
 } // namespace
 
 // The program's own icon (resource 1), or the system's application icon for a program without one.
@@ -726,7 +778,13 @@ void RegisterClasses() {
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = ContainerProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = ProgramIcon();
+        // A page is a child window, which shows no icon. The form's small icon, which its caption
+        // shows, is loaded from the resource at that size, as the system would pick it: left to
+        // the system, it was made again for each class at a few dozen round trips to Wine's server.
+        if (name == kFormClass) {
+            windowClass.hIcon = ProgramIcon();
+            windowClass.hIconSm = ProgramSmallIcon();
+        }
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
         windowClass.lpszClassName = name;
         RegisterClassExW(&windowClass);
@@ -761,6 +819,14 @@ using namespace win32;
 void CreateHandle(TControl& control) {
     RegisterClasses();
     control.Handle = new Native;
+    if (control.Kind == ControlKind::TabSheet) {
+        // A page added to a tab control already made: its tab now, its window if it is in front.
+        auto& pageControl = *static_cast<TPageControl*>(control.Parent());
+        if (!WindowOf(pageControl)) return;
+        InsertTab(static_cast<TTabSheet&>(control));
+        ShowActivePage(pageControl);
+        return;
+    }
     if (!Waits(control)) Realize(control);
 }
 
@@ -771,9 +837,13 @@ void DestroyHandle(TControl& control) {
 
 void Changed(TControl& control, Change what) {
     if (!WindowOf(control)) {
-        // The window copies the whole state when it is made; a form made visible is made now.
+        // The window copies the whole state when it is made; a form made visible is made now, and
+        // a page's tab shows its caption before the page's window is made.
         if (control.Kind == ControlKind::Form && what == Change::Visible && control.Visible())
             ShowForm(static_cast<TForm&>(control));
+        if (control.Kind == ControlKind::TabSheet && what == Change::Text && control.Handle &&
+            WindowOf(*control.Parent()))
+            ChangeText(control);
         return;
     }
     switch (what) {
@@ -833,13 +903,18 @@ void ShowForm(TForm& form) {
 }
 
 TSize MeasureText(const TFont& font, std::string_view text) {
-    const ScreenDC dc;
-    const Selection selected(dc.get(), FontFor(font));
+    // Every label's caption is measured as the windows are built; one memory DC of the screen's kind,
+    // kept for the program's life, spares a screen DC taken and released for each, which under Wine
+    // is a round trip to its server.
+    static const HDC measuring = CreateCompatibleDC(nullptr);
+    std::optional<ScreenDC> screen;
+    const HDC dc = measuring ? measuring : screen.emplace().get();
+    const Selection selected(dc, FontFor(font));
     const std::wstring wide = Widen(text);
     SIZE size{};
-    GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
+    GetTextMetricsW(dc, &metrics);
     return {size.cx, metrics.tmHeight};
 }
 
