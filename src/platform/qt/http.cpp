@@ -1,6 +1,7 @@
 // The Linux front end's internet: the status probe over libcurl, and the site link through the
 // desktop's handler for web addresses.
 #include "platform/native.h"
+#include "platform/qt/late_library.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -9,12 +10,9 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <dlfcn.h>
-
 #include <cctype>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <string_view>
 
 namespace platform::native {
@@ -74,22 +72,16 @@ struct CurlLibrary {
 // Null when the library or one of its functions is missing: the probe then has no answer.
 const CurlLibrary* Curl() {
     static const std::optional<CurlLibrary> library = []() -> std::optional<CurlLibrary> {
-        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return std::nullopt;
+        qt::LateLibrary opened("libcurl.so.4");
         CurlLibrary l;
-        bool found = true;
-        auto take = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            found = found && function;
-        };
-        take(l.global_init, "curl_global_init");
-        take(l.easy_init, "curl_easy_init");
-        take(l.easy_setopt, "curl_easy_setopt");
-        take(l.easy_perform, "curl_easy_perform");
-        take(l.easy_cleanup, "curl_easy_cleanup");
-        take(l.slist_append, "curl_slist_append");
-        take(l.slist_free_all, "curl_slist_free_all");
-        if (!found) return std::nullopt;
+        opened.Take(l.global_init, "curl_global_init");
+        opened.Take(l.easy_init, "curl_easy_init");
+        opened.Take(l.easy_setopt, "curl_easy_setopt");
+        opened.Take(l.easy_perform, "curl_easy_perform");
+        opened.Take(l.easy_cleanup, "curl_easy_cleanup");
+        opened.Take(l.slist_append, "curl_slist_append");
+        opened.Take(l.slist_free_all, "curl_slist_free_all");
+        if (!opened.Error().empty()) return std::nullopt;
         l.global_init(CURL_GLOBAL_DEFAULT);
         return l;
     }();

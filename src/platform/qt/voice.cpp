@@ -1,19 +1,17 @@
 // The voice on Linux: the eSpeak NG engine, speaking straight to the sound device and returning when
 // the sound has been played, with a rate on the Windows speech scale.
+#include "platform/qt/late_library.h"
 #include "platform/voice.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
 #include <espeak-ng/espeak_ng.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace platform {
 namespace {
@@ -47,26 +45,18 @@ std::string& LoadError() {
 // Null when the library or one of its functions is missing; LoadError() then says why.
 const EspeakLibrary* Espeak() {
     static const std::optional<EspeakLibrary> library = []() -> std::optional<EspeakLibrary> {
-        void* handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* error = dlerror();
-            LoadError() = error ? error : "libespeak-ng.so.1 cannot be opened";
-            return std::nullopt;
-        }
+        qt::LateLibrary opened("libespeak-ng.so.1");
         EspeakLibrary l;
-        auto take = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            if (!function && LoadError().empty()) LoadError() = std::string(name) + " is missing from libespeak-ng.so.1";
-        };
-        take(l.GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
-        take(l.InitializeOutput, "espeak_ng_InitializeOutput");
-        take(l.InitializePath, "espeak_ng_InitializePath");
-        take(l.Initialize, "espeak_ng_Initialize");
-        take(l.ClearErrorContext, "espeak_ng_ClearErrorContext");
-        take(l.SetVoiceByName, "espeak_ng_SetVoiceByName");
-        take(l.Terminate, "espeak_ng_Terminate");
-        take(l.SetParameter, "espeak_ng_SetParameter");
-        take(l.Synthesize, "espeak_ng_Synthesize");
+        opened.Take(l.GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
+        opened.Take(l.InitializeOutput, "espeak_ng_InitializeOutput");
+        opened.Take(l.InitializePath, "espeak_ng_InitializePath");
+        opened.Take(l.Initialize, "espeak_ng_Initialize");
+        opened.Take(l.ClearErrorContext, "espeak_ng_ClearErrorContext");
+        opened.Take(l.SetVoiceByName, "espeak_ng_SetVoiceByName");
+        opened.Take(l.Terminate, "espeak_ng_Terminate");
+        opened.Take(l.SetParameter, "espeak_ng_SetParameter");
+        opened.Take(l.Synthesize, "espeak_ng_Synthesize");
+        LoadError() = opened.Error();
         if (!LoadError().empty()) return std::nullopt;
         return l;
     }();
