@@ -15,22 +15,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
-
-// A rename that fails on demand, standing for a save cut off before the new file took the old one's
-// place.
-namespace {
-bool failRename = false;
-}
-extern "C" int rename(const char* from, const char* to) {
-    if (failRename) {
-        errno = EIO;
-        return -1;
-    }
-    return renameat(AT_FDCWD, from, AT_FDCWD, to);
-}
+#include "failing_rename.h"
 #endif
 
 namespace {

@@ -13,28 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include "failing_rename.h"
 #include "program_fixture.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdio.h>
 #include <string>
-
-// A rename that fails on demand, standing for a save cut off before the new file took the old one's
-// place.
-namespace {
-bool failRename = false;
-}
-extern "C" int rename(const char* from, const char* to) {
-    if (failRename) {
-        errno = EIO;
-        return -1;
-    }
-    return renameat(AT_FDCWD, from, AT_FDCWD, to);
-}
 
 namespace {
 
