@@ -319,24 +319,16 @@ void LineList::LoadFromFile(const Reader& read, AnsiDecoder decoder) {
         if (!cutter) start(bytes.view().substr(0, 3));
         if (utf16) {
             if (utf16->Finish(bytes)) {
-                CheckSize(bytes.size());
                 text_ = std::move(bytes);
-                cutter->Finish(text_.data(), text_.size());
+                CheckSize(cutter->Finish(text_.data(), text_.size()).second);
                 return;
             }
             // Not UTF-16 after all: the bytes are as they were read, and are cut afresh.
             cutter.emplace(*this, 0, true);
         }
-        // Line starts are kept in 32 bits; where memory is addressed in 32 bits, no text reaches that.
-        if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
-            if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
-                if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
-                    bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()));
-                CheckSize(bytes.size());
-            }
-        }
         text_ = std::move(bytes);
         const auto [utf8, end] = cutter->Finish(text_.data(), text_.size());
+        CheckSize(end);
         if (!utf8) {
             decoder_ = decoder;
             if (mark) starts_[0] = 0;

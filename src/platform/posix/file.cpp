@@ -180,12 +180,14 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
     if (static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
     std::string bytes(limit + 1, '\0');
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
+    try {
+        while (filled < bytes.size()) {
+            const std::size_t got = ReadSome(file.get(), bytes.data() + filled, bytes.size() - filled);
+            if (got == 0) break;
+            filled += got;
+        }
+    } catch (const rtl::Exception&) {
+        return std::nullopt;
     }
     // Grown past the limit since it was measured.
     if (filled > limit) return std::nullopt;

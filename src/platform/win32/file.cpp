@@ -49,10 +49,6 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
 
 std::string AnsiToUtf8(std::string_view bytes) { return win32::Narrow(win32::Widen(bytes, CP_ACP)); }
 
-} // namespace platform::native
-
-namespace platform::native {
-
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -14,15 +14,7 @@ namespace {
 constexpr wchar_t kFileName[] = L"tolvik.ini";
 
 std::wstring ExeFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = win32::Widen(ExeName());
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
