@@ -52,7 +52,11 @@ start_display() {
   mkdir -p -m 700 "$work/runtime"
   export XDG_RUNTIME_DIR="$work/runtime"
   # The window manager keeps its state in this session's folder, so sessions side by side never share it.
-  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  # openbox names itself on the screen before it has finished starting, and a window that appears
+  # in between is never given the focus; it runs the --startup command once it is done.
+  rm -f "$work/wm-ready"
+  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" \
+    openbox --sm-disable --startup "touch $(printf %q "$work/wm-ready")" >"$work/openbox.log" 2>&1 &
   pids+=($!)
   # Windows must not appear before the window manager has taken the screen.
   for _ in $(seq 200); do wm_running && return 0; sleep 0.05; done
@@ -60,7 +64,7 @@ start_display() {
   cat "$work/openbox.log" >&2
   return 1
 }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_running() { [[ -e "$work/wm-ready" ]]; }
 
 # On a busy machine a server now and then goes before its first client arrives: start afresh.
 started=0
