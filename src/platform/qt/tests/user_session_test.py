@@ -5,6 +5,7 @@ It finds the windows and reads the controls through AT-SPI, as assistive tools d
 keys and the mouse through the X server. Run it inside scripts/xsession.sh --a11y.
 Usage: user_session_test.py TOLVIK_EXECUTABLE SCREENSHOT_FOLDER
 """
+import faulthandler
 import os
 import subprocess
 import sys
@@ -12,6 +13,11 @@ import tempfile
 import time
 
 import pyatspi
+
+# A run that hangs prints where it stands and ends, shortly before the test runner would stop it
+# without a word.
+if float(os.environ.get("TOLVIK_HANG_REPORT_AFTER", "0")) > 0:
+    faulthandler.dump_traceback_later(float(os.environ["TOLVIK_HANG_REPORT_AFTER"]), exit=True)
 
 CAPTION = "Толвик ver. 1"
 COUNT_TEXT = "кооличество слов в словаре "
