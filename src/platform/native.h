@@ -53,6 +53,9 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon);
 bool ExecuteFontDialog(TFontDialog& dialog);
 
 // System
+// The pieces a file is read in when its bytes are worked on as they arrive: well inside a core's
+// second-level cache.
+constexpr std::size_t kArrivingPiece = 256 * 1024;
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived);
 std::string AnsiToUtf8(std::string_view bytes);
 bool ComInitialize();

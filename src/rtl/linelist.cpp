@@ -26,8 +26,6 @@ void LineList::Clear() {
 
 namespace {
 
-#define TOLVIK_INLINE [[gnu::always_inline]] inline
-
 // Bit k is set where byte k of the chunk (up to 32 bytes) is CR (crs), LF (lfs), "=" (signs), zero
 // (zeros), has its top bit set (high), is a UTF-8 lead byte 11xxxxxx (leads), or is a lead byte of
 // anything but a well-formed two-byte character, E0 and up or the overlong C0 and C1 (odd). The
@@ -62,19 +60,19 @@ constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 
 // The top bit of each byte of x that is zero, and of no other.
-TOLVIK_INLINE std::uint64_t ZeroBytes(std::uint64_t x) {
+[[gnu::always_inline]] inline std::uint64_t ZeroBytes(std::uint64_t x) {
     return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
-TOLVIK_INLINE std::uint64_t BytesEqual(std::uint64_t x, unsigned char c) {
+[[gnu::always_inline]] inline std::uint64_t BytesEqual(std::uint64_t x, unsigned char c) {
     return ZeroBytes(x ^ (kOnes * c));
 }
 // The top bits of the eight bytes as the low eight bits, byte 0 first.
-TOLVIK_INLINE unsigned Gather(std::uint64_t tops) {
+[[gnu::always_inline]] inline unsigned Gather(std::uint64_t tops) {
     return static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 template <bool Utf8>
-TOLVIK_INLINE ChunkMasks Scan8(const char* p) {
+[[gnu::always_inline]] inline ChunkMasks Scan8(const char* p) {
     std::uint64_t x;
     std::memcpy(&x, p, 8);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -93,7 +91,7 @@ TOLVIK_INLINE ChunkMasks Scan8(const char* p) {
 #endif
 
 template <bool Utf8>
-TOLVIK_INLINE ChunkMasks Scan16(const char* p) {
+[[gnu::always_inline]] inline ChunkMasks Scan16(const char* p) {
 #if defined(__SSE2__) && !defined(TOLVIK_PORTABLE_SCAN)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     ChunkMasks m{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))),
@@ -122,13 +120,11 @@ TOLVIK_INLINE ChunkMasks Scan16(const char* p) {
 
 // Thirty-two bytes: half the work per chunk that does not depend on what the chunk holds.
 template <bool Utf8>
-TOLVIK_INLINE ChunkMasks Scan32(const char* p) {
+[[gnu::always_inline]] inline ChunkMasks Scan32(const char* p) {
     const ChunkMasks a = Scan16<Utf8>(p), b = Scan16<Utf8>(p + 16);
     return {a.crs | b.crs << 16,   a.lfs | b.lfs << 16,     a.signs | b.signs << 16, a.zeros | b.zeros << 16,
             a.high | b.high << 16, a.leads | b.leads << 16, a.odd | b.odd << 16};
 }
-
-#undef TOLVIK_INLINE
 
 // The lowest n bits, n up to 32.
 unsigned LowBits(std::size_t n) {

@@ -20,8 +20,6 @@
 namespace platform::native {
 namespace {
 
-// Well inside a core's second-level cache.
-constexpr std::size_t kArrivingPiece = 256 * 1024;
 // From this size on, a file worked on as it arrives is read on a thread of its own, so that the
 // reading and the work on what is in share the time on two cores.
 constexpr std::size_t kReadAheadFrom = 4 * kArrivingPiece;
@@ -32,6 +30,19 @@ std::size_t ReadSome(int fd, char* into, std::size_t size) {
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) throw rtl::Exception("Read error: " + std::string(std::strerror(errno)));
     }
+}
+
+// Reads up to `size` bytes into `data`, `piece` bytes at a time, until the end of the file or until
+// `read` (told how many bytes are in after each piece) says to stop; returns how many are in.
+template <class Read> std::size_t ReadPieces(int fd, char* data, std::size_t size, std::size_t piece, Read read) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        const std::size_t got = ReadSome(fd, data + filled, std::min(piece, size - filled));
+        if (got == 0) break;
+        filled += got;
+        if (!read(filled)) break;
+    }
+    return filled;
 }
 
 // Reads the first `size` bytes of a file into `data` a piece at a time on a thread of its own, and
@@ -61,17 +72,14 @@ class ReadAhead {
 
   private:
     void Run(int fd, char* data, std::size_t size) {
-        std::size_t filled = 0;
         std::exception_ptr error;
         try {
-            while (filled < size && !stop_) {
-                const std::size_t got = ReadSome(fd, data + filled, std::min(kArrivingPiece, size - filled));
-                if (got == 0) break;
-                filled += got;
+            ReadPieces(fd, data, size, kArrivingPiece, [this](std::size_t filled) {
                 const std::lock_guard lock(mutex_);
                 filled_ = filled;
                 changed_.notify_one();
-            }
+                return !stop_;
+            });
         } catch (...) {
             error = std::current_exception();
         }
@@ -141,12 +149,10 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
     } else {
         // Read in pieces that fit the cache when someone works on them as they arrive.
         const std::size_t piece = arrived ? kArrivingPiece : bytes.size();
-        while (filled < bytes.size()) {
-            const std::size_t got = ReadSome(file.get(), bytes.data() + filled, std::min(piece, bytes.size() - filled));
-            if (got == 0) break;
-            filled += got;
-            if (arrived) arrived(bytes.data(), filled);
-        }
+        filled = ReadPieces(file.get(), bytes.data(), bytes.size(), piece, [&](std::size_t in) {
+            if (arrived) arrived(bytes.data(), in);
+            return true;
+        });
     }
     bytes.Resize(filled);
     // Files without a size (pipes, /proc) or that grew since: read on in pieces.
@@ -181,11 +187,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
     std::string bytes(limit + 1, '\0');
     std::size_t filled = 0;
     try {
-        while (filled < bytes.size()) {
-            const std::size_t got = ReadSome(file.get(), bytes.data() + filled, bytes.size() - filled);
-            if (got == 0) break;
-            filled += got;
-        }
+        filled = ReadPieces(file.get(), bytes.data(), bytes.size(), bytes.size(), [](std::size_t) { return true; });
     } catch (const rtl::Exception&) {
         return std::nullopt;
     }

@@ -10,9 +10,6 @@ namespace platform::native {
 
 using win32::UniqueHandle;
 
-// Well inside a core's second-level cache.
-constexpr std::size_t kArrivingPiece = 256 * 1024;
-
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
     // Shared for reading only: a file that another program holds open for writing is refused.
     UniqueHandle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
