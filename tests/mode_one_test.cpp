@@ -122,20 +122,27 @@ struct SizeCase {
     int characters;
     int boxWidth, boxHeight, clientWidth, clientHeight;
     int labelHeight; // the label's font after the copy, in pixels
+    std::string face = "Times New Roman";
 };
 
+// The headless front end measures a serif face at 9/20 of its height a character, Tahoma at 6/11.
 TEST_F(ModeOneTest, WindowSizeFollowsTheLineLengthAndTheFontSize) {
     const SizeCase cases[] = {
-        {37, 96, 20, 600, 64, 353, 49, 37},  // 28 points
-        {33, 96, 20, 540, 58, 318, 45, 33},  // 25 points: 57.5 goes to the even 58
-        {37, 120, 20, 480, 51, 282, 39, 37}, // 22 points
+        {37, 96, 20, 600, 64, 353, 49, 37}, // 28 points
+        {33, 96, 20, 540, 58, 318, 45, 33}, // 25 points: 57.5 goes to the even 58
         {37, 96, 1, 68, 64, 40, 49, 37},
+        // 22 points at 120 ppi make a box for 28-point text, but the text shows at 37 pixels: the box
+        // grows to 4 + 20 x 17 + 4 across and 8 + 39 down.
+        {37, 120, 20, 480, 51, 348, 47, 37},
+        // A wider face: 20 characters of 20 pixels do not fit the 353 pixels made for them.
+        {37, 96, 20, 600, 64, 408, 49, 37, "Tahoma"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.fontHeight) + " px at " + std::to_string(c.ppi) + " ppi");
+        SCOPED_TRACE(std::to_string(c.fontHeight) + " px at " + std::to_string(c.ppi) + " ppi, " + c.face);
         headless::Click(Form1->Button2);
         headless::SetPixelsPerInch(c.ppi);
         Form1->FontDialog1.Font.Height = c.fontHeight;
+        Form1->FontDialog1.Font.Name = c.face;
         // The line counts characters, not bytes: Cyrillic letters take two bytes each.
         const std::string word =
             c.characters > 1 ? std::string("ж=") + std::string(c.characters - 2, 'x') : "=";

@@ -152,7 +152,8 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
         EXPECT_EQ(control->Parent()->Name, row.parent);
         EXPECT_EQ(control->Caption(), row.caption ? row.caption : SiteUrl);
         EXPECT_EQ(control->TabOrder, row.tabOrder);
-        EXPECT_EQ(control->Visible(), control != &Form1->Label2);
+        // The update notice and a failed save's notice are hidden until there is something to say.
+        EXPECT_EQ(control->Visible(), control != &Form1->Label2 && control != &Form1->Label19);
         if (control->Kind == ControlKind::TabSheet) continue; // placed by its tab control
         EXPECT_EQ(control->Left(), row.left);
         EXPECT_EQ(control->Top(), row.top);

@@ -6,6 +6,7 @@
 #include "rtl/wrapping.h"
 #include "shell/main_window.h"
 #include "shell/mode_steps.h"
+#include "shell/saved_state.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -37,6 +38,10 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
+
+// The box's side from the formula, or, where the text measured in its font needs more (capitals, a
+// wide face), as much as the text needs, so that no letter is cut.
+std::int32_t AtLeast(std::int32_t side, std::int64_t needed) { return needed > side ? rtl::Wrap32(needed) : side; }
 
 // A step button moves a gap, and the window's edge to the screen's size less the gap, in wrapping
 // 32-bit arithmetic as every window place is worked out.
@@ -72,14 +77,16 @@ TForm2::TForm2() : TForm("Form2") {
 }
 
 // Size, colour and face of the font dialog's choice; its style and character set stay the label's.
-void TForm2::FormShow() {
+TFont TForm2::ShowingFont() {
     const TFont& chosen = Form1->FontDialog1.Font;
     TFont font = Label1.Font();
     font.Height = MulDiv(FontDialogPoints(), PixelsPerInch(), 72);
     font.Color = chosen.Color;
     font.Name = chosen.Name;
-    Label1.SetFont(font);
+    return font;
 }
+
+void TForm2::FormShow() { Label1.SetFont(ShowingFont()); }
 
 // ---- Mode one's handlers on the main window
 
@@ -96,6 +103,7 @@ void TForm1::Button17Click() {
 void TForm1::Button2Click() {
     Timer4.SetEnabled(false);
     Form2->Close();
+    SaveSoon();
 }
 
 void TForm1::Timer4Timer() {
@@ -109,23 +117,44 @@ void TForm1::Timer4Timer() {
     const int points = FontDialogPoints();
     WordBoxWidth = rtl::Wrap32(characters * points + 40);
     WordBoxHeight = rtl::Wrap32(RoundedQuotient(23LL * points, 10));
-    Form2->SetClientSize(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
-                         rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)));
+    // The text in the font it shows in (a hidden window takes the dialog's at its showing), at the
+    // label's place, with as much room after it as before it across.
+    const TLabel& label = Form2->Label1;
+    const TSize text =
+        Form2->Visible() ? TSize{label.Width(), label.Height()} : LabelExtent(Form2->ShowingFont(), line);
+    Form2->SetClientSize(
+        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)), std::int64_t{label.Left()} * 2 + text.cx),
+        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)), std::int64_t{label.Top()} + text.cy));
     Form2->Show();
 
     WordIndex = WrapAfterLast(WordIndex, WordList->Count());
     ModeOneNextLine = LineAfterCursor(WordIndex);
+    StateProgressed();
 }
 
 void TForm1::Button5Click() {
     // The colour shows at once; size and face wait for the window's next showing after a stop.
-    if (FontDialog1.Execute()) Form2->Label1.SetFontColor(FontDialog1.Font.Color);
+    if (!FontDialog1.Execute()) return;
+    Form2->Label1.SetFontColor(FontDialog1.Font.Color);
+    StateChanged();
 }
 
-void TForm1::Button10Click() { StepRightGap(kStep); }
-void TForm1::Button15Click() { StepRightGap(-kStep); }
-void TForm1::Button9Click() { StepBottomGap(kStep); }
-void TForm1::Button13Click() { StepBottomGap(-kStep); }
+void TForm1::Button10Click() {
+    StepRightGap(kStep);
+    StateChanged();
+}
+void TForm1::Button15Click() {
+    StepRightGap(-kStep);
+    StateChanged();
+}
+void TForm1::Button9Click() {
+    StepBottomGap(kStep);
+    StateChanged();
+}
+void TForm1::Button13Click() {
+    StepBottomGap(-kStep);
+    StateChanged();
+}
 
 // Puts the window's top-left corner, not its middle, at the screen's centre.
 void TForm1::Button8Click() {
@@ -134,4 +163,5 @@ void TForm1::Button8Click() {
     Form2->SetLeft(screen.cx / 2);
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
+    StateChanged();
 }

@@ -12,6 +12,8 @@ class TForm2 : public TForm {
     TLabel Label1{this, "Label1"};
 
     void FormShow();
+    // The label's font from the next showing on: the font dialog's size, colour and face.
+    TFont ShowingFont();
 };
 
 extern TForm2* Form2;

@@ -5,6 +5,7 @@
 #include "rtl/encoding.h"
 #include "shell/main_window.h"
 #include "shell/mode_steps.h"
+#include "shell/saved_state.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ void TForm1::Button4Click() {
 void TForm1::Button6Click() {
     Timer3.SetEnabled(false);
     SpeechStopped = true;
+    SaveSoon();
 }
 
 void TForm1::Timer3Timer() {
@@ -55,6 +57,7 @@ void TForm1::Timer3Timer() {
     Label13.SetCaption(std::to_string(WordIndex));
     WordIndex = WrapAfterLast(WordIndex, WordList->Count());
     ModeThreeNextLine = LineAfterCursor(WordIndex);
+    StateProgressed();
 
     std::string text = SpokenText(Label11.Caption());
     if (!CheckBox3.Checked()) return;

@@ -6,6 +6,7 @@
 #include "rtl/wrapping.h"
 #include "shell/main_window.h"
 #include "shell/mode_steps.h"
+#include "shell/saved_state.h"
 #include "shell/state.h"
 
 #include <cstdint>
@@ -56,6 +57,7 @@ void TForm3::FormCreate() { ScatterIndex = 0; }
 void TForm3::FormClose() {
     Timer1.SetEnabled(false);
     Form1->SetWindowState(TWindowState::wsNormal);
+    SaveSoon();
 }
 
 void TForm1::Button3Click() {
@@ -86,6 +88,7 @@ void TForm3::Timer1Timer() {
 
     const std::string line = (*WordList)[ScatterIndex];
     Form1->Label18.SetCaption(std::to_string(ScatterIndex));
+    StateProgressed();
 
     const std::int32_t reserved = rtl::Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
     const TSize outer = OuterSize(*this);

@@ -41,6 +41,10 @@ void TControl::Changed(Change what) {
     if (Handle) native::Changed(*this, what);
 }
 
+void TControl::UserChanged() {
+    if (const TForm* form = ParentForm(); form && form->OnUserChange) Application.Dispatch(form->OnUserChange);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
     left_ = left;
@@ -107,8 +111,12 @@ void TWinControl::CreateHandle() {
 
 // ---- TLabel
 
+TSize LabelExtent(const TFont& font, const std::string& caption) {
+    return native::MeasureText(font, ParseMnemonic(caption).Text);
+}
+
 void TLabel::AdjustSize() {
-    const TSize size = native::MeasureText(Font(), ParseMnemonic(caption_).Text);
+    const TSize size = LabelExtent(Font(), caption_);
     SetBounds(left_, top_, size.cx, size.cy);
 }
 
@@ -203,12 +211,23 @@ void TCheckBox::SetChecked(bool checked) {
     Changed(Change::Checked);
 }
 
+void TCheckBox::UserToggled(bool checked) {
+    checked_ = checked;
+    UserChanged();
+}
+
+void TSpinEdit::UserEdited(std::string text) {
+    caption_ = std::move(text);
+    UserChanged();
+}
+
 std::int32_t TSpinEdit::Value() const { return rtl::SpinValue(caption_); }
 
 void TSpinEdit::Step(int delta) {
     // 32-bit arithmetic that wraps, as the field has no bounds to stop at.
     const auto value = static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta);
     SetValue(static_cast<std::int32_t>(value));
+    UserChanged();
 }
 
 bool TSpinEdit::AcceptsChar(char32_t ch, char32_t decimalSeparator) {
@@ -223,6 +242,11 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     if (index == active_) return;
     active_ = index;
     Changed(Change::ActivePage);
+}
+
+void TPageControl::UserSelected(int index) {
+    active_ = index;
+    UserChanged();
 }
 
 // ---- TForm
@@ -316,6 +340,11 @@ void TForm::CreateHandle() {
 
 void TForm::DoCreate() {
     if (OnCreate) Application.Dispatch(OnCreate);
+}
+
+void TForm::UserChangedState(TWindowState state) {
+    state_ = state;
+    if (state == TWindowState::wsMinimized && OnMinimize) Application.Dispatch(OnMinimize);
 }
 
 } // namespace platform

@@ -58,6 +58,8 @@ class TControl {
 
   protected:
     void Changed(Change what);
+    // Tells the form that the user changed what the control holds.
+    void UserChanged();
     virtual void TextChanged() {}
     virtual void BoundsChanged();
 
@@ -105,6 +107,8 @@ struct MnemonicText {
     int Underline = -1; // index in code points of the underlined character, or -1
 };
 MnemonicText ParseMnemonic(const std::string& caption);
+// The size a label with that font takes for the caption.
+TSize LabelExtent(const TFont& font, const std::string& caption);
 
 // Accessibility: what assistive tools call a control, and the order of a container's native windows.
 // A field takes its name from the label that stands for it (trailing blanks dropped); any other
@@ -128,7 +132,7 @@ class TCheckBox : public TControl {
         : TControl(ControlKind::CheckBox, parent, std::move(name)) {}
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
-    void UserToggled(bool checked) { checked_ = checked; } // front end event
+    void UserToggled(bool checked); // front end event
 
   private:
     bool checked_ = false;
@@ -145,7 +149,7 @@ class TSpinEdit : public TControl {
     void Step(int delta);
     // Whether a typed character is taken; the front end beeps at the others.
     static bool AcceptsChar(char32_t ch, char32_t decimalSeparator);
-    void UserEdited(std::string text) { caption_ = std::move(text); } // front end event
+    void UserEdited(std::string text); // front end event
 };
 
 class TTabSheet : public TWinControl {
@@ -162,7 +166,7 @@ class TPageControl : public TWinControl {
     int ActivePageIndex() const { return active_; }
     TTabSheet* ActivePage() const { return active_ < 0 ? nullptr : Pages[active_]; }
     void SetActivePage(TTabSheet* page);
-    void UserSelected(int index) { active_ = index; } // front end event
+    void UserSelected(int index); // front end event
 
   private:
     int active_ = -1;
@@ -187,7 +191,7 @@ class TForm : public TWinControl {
     TWindowState WindowState() const { return state_; }
     void SetWindowState(TWindowState state);
     // Front end event: the user minimised, maximised or restored the window.
-    void UserChangedState(TWindowState state) { state_ = state; }
+    void UserChangedState(TWindowState state);
 
     // Showing runs OnShow first when the window was hidden, and brings it to the front.
     void Show();
@@ -196,6 +200,8 @@ class TForm : public TWinControl {
     void Close();
 
     TNotifyEvent OnCreate, OnShow, OnClose;
+    // The user changed a field, a check box or the page in front; the window was minimised.
+    TNotifyEvent OnUserChange, OnMinimize;
     // Files dropped on the window, full paths in the order given; a window with this set takes drops.
     std::function<void(const std::vector<std::string>&)> OnDropFiles;
     void DropFiles(const std::vector<std::string>& paths); // front end event

@@ -67,6 +67,7 @@ int PixelsPerInch();
 int DesktopLeft();
 int DesktopTop();
 void Sleep(std::uint32_t ms);
+std::uint64_t TickCount();
 
 // Files (posix/file.cpp, win32/file.cpp)
 bool FileExists(const std::string& path);
@@ -78,6 +79,18 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 // Renames `from` over `to` in one step; raises rtl::Exception with the reason.
 void RenameOver(const std::string& from, const std::string& to);
+// Holds other programs' read-change-write of the file at `path` off while it lives, so that their
+// changes and this program's are merged, never lost. Waits for a holder elsewhere to let go.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& path);
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+  private:
+    std::intptr_t handle_ = -1;
+};
 
 // Settings between runs (platform/settings.h)
 std::string SettingsPath();

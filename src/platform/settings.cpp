@@ -7,6 +7,18 @@ namespace platform {
 std::string SettingsPath() { return native::SettingsPath(); }
 TSettings ReadSettings() { return native::ReadSettings(); }
 void WriteSettings(const TSettings& settings) { native::WriteSettings(settings); }
+void UpdateSettings(const TSettings& changes, const std::vector<TSettings::key_type>& removed) {
+    const std::string path = native::SettingsPath();
+    if (path.empty()) return native::WriteSettings(changes); // says there is no place for it
+    const native::FileLock lock(path);
+    TSettings merged = native::ReadSettings();
+    for (const auto& key : removed)
+        merged.erase(key);
+    for (const auto& [key, value] : changes)
+        merged[key] = value;
+    native::WriteSettings(merged);
+}
+
 bool FileExists(const std::string& path) { return native::FileExists(path); }
 std::string ExpandFileName(const std::string& path) { return native::ExpandFileName(path); }
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

@@ -25,6 +25,12 @@ TSettings ReadSettings();
 // the file cannot be written; the old file is then as it was.
 void WriteSettings(const TSettings& settings);
 
+// Merges changes into the settings file as it stands on the disk, under a lock that other
+// programs' saves honour: entries in `changes` are set, those in `removed` taken out, and every
+// other entry stays as the file has it, so that two programs running at once lose neither's
+// changes. Raises rtl::Exception as WriteSettings does; the file is then as it was.
+void UpdateSettings(const TSettings& changes, const std::vector<TSettings::key_type>& removed);
+
 // Whether a file (not a folder) exists at the path.
 bool FileExists(const std::string& path);
 // The path made absolute against the current folder.

@@ -19,5 +19,6 @@ void ComUninitialize() { native::ComUninitialize(); }
 TSize ScreenSize() { return native::ScreenSize(); }
 int PixelsPerInch() { return native::PixelsPerInch(); }
 void Sleep(std::uint32_t ms) { native::Sleep(ms); }
+std::uint64_t TickCount() { return native::TickCount(); }
 
 } // namespace platform

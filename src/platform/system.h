@@ -27,5 +27,7 @@ TSize ScreenSize();
 int PixelsPerInch();
 // Blocks the GUI thread without handling messages.
 void Sleep(std::uint32_t ms);
+// Milliseconds from some moment before the program started; never goes back.
+std::uint64_t TickCount();
 
 } // namespace platform

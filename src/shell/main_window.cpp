@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/system.h"
+#include "shell/saved_state.h"
 #include "shell/state.h"
 #include "update/update_check.h"
 
@@ -42,8 +43,11 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label5,       431,  1,   31,   13,    "");
     Place(Label2,       430,  20,  125,  13,    "обнаружено обновление");
     Place(Label15,      2,    27,  147,  13,    "количество слов в словаре 0");
+    Place(Label19,      125,  6,   0,    13,    "");
     Label2.SetFontColor(clRed);
     Label2.SetVisible(false);
+    Label19.SetFontColor(clRed);
+    Label19.SetVisible(false);
 
     Place(TabSheet1,    0,    0,   0,    0,     "Режим один");
     Place(SpinEdit1,    452,  100, 57,   22,    "0",                                 0);
@@ -103,6 +107,7 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Timer3, false, 1000);
     Place(Timer4, false, 1000);
     Place(StartTimer, false, 1);
+    Place(SaveTimer, false, 1000);
     FontDialog1.Font =
         TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
 
@@ -111,6 +116,9 @@ TForm1::TForm1() : TForm("Form1") {
     Button7.OnClick = [this] { Button7Click(); };
     OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
     StartTimer.OnTimer = [this] { StartTimerTimer(); };
+    SaveTimer.OnTimer = [this] { SaveTimerTimer(); };
+    OnUserChange = [] { StateChanged(); };
+    OnMinimize = [] { SaveSoon(); };
     Button3.OnClick = [this] { Button3Click(); };
 
     // Mode three
@@ -177,6 +185,7 @@ bool TForm1::LoadDictionary(const std::string& path) {
     // with `loaded`.
     std::swap(*WordList, loaded);
     DictionaryPath = path;
+    SaveSoon();
     return true;
 }
 
@@ -195,6 +204,18 @@ void TForm1::OpenDictionary(const std::string& path) {
 void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
     if (!paths.empty()) OpenDictionary(paths.front());
 }
+
+void TForm1::SaveTimerTimer() { SaveState(); }
+
+// Only the reason is shown: the path may be long, and the user knows which program's settings these are.
+void TForm1::ShowSaveFailure(const std::string& reason) {
+    const auto colon = reason.rfind(": ");
+    Label19.SetCaption("настройки не сохранены: " +
+                       (colon == std::string::npos ? reason : reason.substr(colon + 2)));
+    Label19.SetVisible(true);
+}
+
+void TForm1::HideSaveFailure() { Label19.SetVisible(false); }
 
 void TForm1::StartTimerTimer() {
     StartTimer.SetEnabled(false);

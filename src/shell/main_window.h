@@ -20,6 +20,7 @@ class TForm1 : public TForm {
     TLabel Label5{this, "Label5"};
     TLabel Label2{this, "Label2"};
     TLabel Label15{this, "Label15"};
+    TLabel Label19{this, "Label19"};
 
     // Mode one
     TTabSheet TabSheet1{&PageControl1, "TabSheet1"};
@@ -74,12 +75,18 @@ class TForm1 : public TForm {
     // up before the load's boxes and the update check.
     TTimer StartTimer{"StartTimer"};
     std::string StartDictionary;
+    // Saves the state a few seconds after a change, so that a crash loses little.
+    TTimer SaveTimer{"SaveTimer"};
 
     void FormCreate();
     void FormClose();
     void Button7Click();
     void FormDropFiles(const std::vector<std::string>& paths);
     void StartTimerTimer();
+    void SaveTimerTimer();
+    // The notice of a save that failed, in the top row; gone once a save succeeds.
+    void ShowSaveFailure(const std::string& reason);
+    void HideSaveFailure();
     // The ordinary load of a named file, as when it is chosen in the open-file dialog.
     void OpenDictionary(const std::string& path);
     // Mode two (scatter_board.cpp)

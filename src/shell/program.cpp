@@ -25,7 +25,7 @@ void RunMessageLoop() { Application.Run(); }
 
 void ShutDown() {
     // While the windows still hold what the user left in them.
-    SaveState();
+    EndSaving();
     // The voice is released before COM goes away; the dictionary lives on until the process ends.
     Voice.reset();
     VersionText.clear();
@@ -42,7 +42,7 @@ int TolvikMain(int argc, char** argv) {
     StartUp();
     RestoreState();
     // An end that skips the orderly one (the window system lost, the session over) still keeps the state.
-    Application.OnEndingNow = SaveState;
+    Application.OnEndingNow = SaveBeforeEnding;
     ChooseStartDictionary(platform::CommandLineArguments(argc, argv));
     RunMessageLoop();
     ShutDown();

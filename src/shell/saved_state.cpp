@@ -9,16 +9,31 @@
 #include "shell/mode_steps.h"
 #include "shell/state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 // A run that never read the saved state (a bare start-up, as the tests make) leaves the file alone.
 bool restored = false;
+// The entries as the file had them after the start, or as the last save wrote them: a save writes
+// only what differs, so that what another program saved meanwhile stays.
+platform::TSettings lastWritten;
+// When the coming save is due, and when the last one was made (TickCount).
+std::optional<std::uint64_t> saveDue;
+std::optional<std::uint64_t> lastSave;
+bool failureTold = false;
+
+// A field's change is saved once the typing has settled; a mode's progress a little later, so that
+// a mode at a fast pace does not write the disk all the time; saves are at least a second apart.
+constexpr std::uint64_t kAfterChange = 2000;
+constexpr std::uint64_t kAfterProgress = 5000;
+constexpr std::uint64_t kBetweenSaves = 1000;
 
 using Key = std::pair<std::string, std::string>;
 
@@ -103,38 +118,9 @@ void RestorePlace(const Saved& saved) {
     Form2->SetTop(rtl::Wrap32(std::int64_t{screen.cy} - BottomGap));
 }
 
-} // namespace
+// ---- What the program keeps, as entries
 
-void RestoreState() {
-    restored = true;
-    const Saved saved(platform::ReadSettings());
-    TForm1& f = *Form1;
-
-    if (const auto path = saved.Text(kPath)) DictionaryPath = *path;
-    if (const auto page = saved.Integer(kPage); page && *page >= 0 && *page < 3)
-        f.PageControl1.SetActivePage(f.PageControl1.Pages[static_cast<std::size_t>(*page)]);
-
-    RestoreField(f.SpinEdit5, saved.Integer(kModeOnePause));
-    RestoreField(f.SpinEdit1, saved.Integer(kModeOneNext));
-    RestoreField(f.SpinEdit6, saved.Integer(kModeTwoPause));
-    RestoreField(f.SpinEdit7, saved.Integer(kModeTwoSize));
-    RestoreBox(f.CheckBox2, saved.Boolean(kModeTwoErase));
-    if (const auto next = saved.Integer(kModeTwoNext)) ScatterIndex = CursorBefore(*next);
-    RestoreField(f.SpinEdit4, saved.Integer(kModeThreePause));
-    RestoreField(f.SpinEdit2, saved.Integer(kModeThreeRepeats));
-    RestoreBox(f.CheckBox3, saved.Boolean(kModeThreeRead));
-    RestoreField(f.SpinEdit3, saved.Integer(kModeThreeNext));
-
-    TFont& font = f.FontDialog1.Font;
-    if (const auto name = saved.Text(kFontName)) font.Name = *name;
-    if (const auto height = saved.Integer(kFontHeight)) font.Height = *height;
-    if (const auto color = saved.Color(kFontColor)) font.Color = *color;
-    RestorePlace(saved);
-}
-
-void SaveState() {
-    if (!restored || !Form1) return;
-    restored = false;
+platform::TSettings CollectState() {
     const TForm1& f = *Form1;
     platform::TSettings entries;
     const auto put = [&](const Key& key, std::string value) { entries[key] = std::move(value); };
@@ -164,13 +150,126 @@ void SaveState() {
         number(kRightGap, rtl::Wrap32(std::int64_t{screen.cx} - Form2->Left()));
         number(kBottomGap, rtl::Wrap32(std::int64_t{screen.cy} - Form2->Top()));
     }
+    return entries;
+}
 
+// The first failed save of a run is told in the main window, where a desktop user sees it and
+// nothing waits for an answer; every one goes to stderr.
+void TellFailure(const std::exception& error) {
+    std::fprintf(stderr, "tolvik: настройки не сохранены: %s\n", error.what());
+    if (failureTold || !Form1) return;
+    failureTold = true;
+    Form1->ShowSaveFailure(error.what());
+}
+
+void CancelSave() {
+    saveDue.reset();
+    if (Form1) Form1->SaveTimer.SetEnabled(false);
+}
+
+// Saves `delay` ms from now, unless a save comes sooner already, and never within a second of the
+// last one.
+void SaveIn(std::uint64_t delay) {
+    if (!restored || !Form1) return;
+    const std::uint64_t now = TickCount();
+    std::uint64_t due = now + delay;
+    if (lastSave) due = std::max(due, *lastSave + kBetweenSaves);
+    if (saveDue && *saveDue <= due) return;
+    if (due <= now) return SaveState();
+    saveDue = due;
+    TTimer& timer = Form1->SaveTimer;
+    timer.SetEnabled(false); // so that the countdown starts again from now
+    timer.SetInterval(static_cast<std::uint32_t>(due - now));
+    timer.SetEnabled(true);
+}
+
+} // namespace
+
+void RestoreState() {
+    restored = true;
+    const Saved file(platform::ReadSettings());
+    TForm1& f = *Form1;
+
+    if (const auto path = file.Text(kPath)) DictionaryPath = *path;
+    if (const auto page = file.Integer(kPage); page && *page >= 0 && *page < 3)
+        f.PageControl1.SetActivePage(f.PageControl1.Pages[static_cast<std::size_t>(*page)]);
+
+    RestoreField(f.SpinEdit5, file.Integer(kModeOnePause));
+    RestoreField(f.SpinEdit1, file.Integer(kModeOneNext));
+    RestoreField(f.SpinEdit6, file.Integer(kModeTwoPause));
+    RestoreField(f.SpinEdit7, file.Integer(kModeTwoSize));
+    RestoreBox(f.CheckBox2, file.Boolean(kModeTwoErase));
+    if (const auto next = file.Integer(kModeTwoNext)) ScatterIndex = CursorBefore(*next);
+    RestoreField(f.SpinEdit4, file.Integer(kModeThreePause));
+    RestoreField(f.SpinEdit2, file.Integer(kModeThreeRepeats));
+    RestoreBox(f.CheckBox3, file.Boolean(kModeThreeRead));
+    RestoreField(f.SpinEdit3, file.Integer(kModeThreeNext));
+
+    TFont& font = f.FontDialog1.Font;
+    if (const auto name = file.Text(kFontName)) font.Name = *name;
+    if (const auto height = file.Integer(kFontHeight)) font.Height = *height;
+    if (const auto color = file.Color(kFontColor)) font.Color = *color;
+    RestorePlace(file);
+
+    // What the start made of the file is what this run has not changed.
+    lastWritten = CollectState();
+    saveDue.reset();
+    lastSave.reset();
+    failureTold = false;
+}
+
+namespace {
+
+// Writes what changed since the last save over the file as it stands; touches no window, so that it
+// can run while the process ends in a hurry. Raises the reason when the file cannot be written.
+void WriteChanges() {
+    const platform::TSettings now = CollectState();
+    platform::TSettings changes;
+    std::vector<platform::TSettings::key_type> removed;
+    for (const auto& [key, value] : now)
+        if (const auto it = lastWritten.find(key); it == lastWritten.end() || it->second != value)
+            changes[key] = value;
+    for (const auto& [key, value] : lastWritten)
+        if (!now.contains(key)) removed.push_back(key);
+    if (changes.empty() && removed.empty()) return;
+    platform::UpdateSettings(changes, removed);
+    lastWritten = now;
+}
+
+} // namespace
+
+void SaveState() {
+    if (!restored || !Form1) return;
+    CancelSave();
+    lastSave = TickCount();
     try {
-        platform::WriteSettings(entries);
+        WriteChanges();
+    } catch (const std::exception& error) {
+        // What is not saved stays a change, for the next save to try again.
+        TellFailure(error);
+        return;
+    }
+    Form1->HideSaveFailure();
+}
+
+void EndSaving() {
+    SaveState();
+    restored = false;
+}
+
+void SaveBeforeEnding() {
+    if (!restored || !Form1) return;
+    restored = false;
+    try {
+        WriteChanges();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tolvik: настройки не сохранены: %s\n", error.what());
     }
 }
+
+void StateChanged() { SaveIn(kAfterChange); }
+void StateProgressed() { SaveIn(kAfterProgress); }
+void SaveSoon() { SaveIn(0); }
 
 void ChooseStartDictionary(const std::vector<std::string>& arguments) {
     std::string path;

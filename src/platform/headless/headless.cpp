@@ -241,9 +241,11 @@ void ShowForm(TForm& form) {
 }
 
 // Deterministic text metrics: 6 pixels a character for the 11-pixel window font, scaled by height.
+// Every character as wide as an average one of the face: Tahoma's 6 pixels at 11, a serif face's
+// nine twentieths of its height.
 TSize MeasureText(const TFont& font, std::string_view text) {
     const int height = font.Height < 0 ? -font.Height : font.Height;
-    const int perChar = (height * 6 + 5) / 11;
+    const int perChar = font.Name == "Tahoma" ? (height * 6 + 5) / 11 : (height * 9 + 10) / 20;
     return {static_cast<int>(rtl::Utf8Length(text)) * perChar, height + 2};
 }
 
@@ -306,6 +308,8 @@ TSize ScreenSize() { return S().screen; }
 int PixelsPerInch() { return S().pixelsPerInch; }
 int DesktopLeft() { return S().desktopLeft; }
 int DesktopTop() { return S().desktopTop; }
+
+std::uint64_t TickCount() { return S().now; }
 
 void Sleep(std::uint32_t ms) {
     S().calls.push_back("Sleep " + std::to_string(ms));

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,10 +202,27 @@ void RenameOver(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) throw rtl::Exception(to + ": " + std::strerror(errno));
 }
 
+// The file a path names once its symbolic links are followed, so that a link (as dotfile managers
+// make) stays a link and its target gets the new contents. A link that names nothing yet names the
+// file to make.
+std::string FollowLinks(std::string path) {
+    // The system's own limit on links in one lookup; a loop of links ends here too.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) return path; // not a link (or gone): the path itself
+        target.resize(static_cast<std::size_t>(length));
+        if (target.front() != '/') target = path.substr(0, path.find_last_of('/') + 1) + target;
+        path = std::move(target);
+    }
+    throw rtl::Exception(path + ": " + std::strerror(ELOOP));
+}
+
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    const std::string target = FollowLinks(path);
     // A name of its own in the same folder, so that two programs saving at once never write into
     // one file, and the rename stays on one file system.
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = target + ".XXXXXX";
     FileDescriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) throw rtl::Exception(path + ": " + std::strerror(errno));
     const auto fail = [&](int error) {
@@ -219,13 +237,33 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     }
     // On the disk before the rename, so that a power cut leaves the old file or the whole new one.
     if (::fsync(file.get()) != 0) fail(errno);
-    ::fchmod(file.get(), 0644 & ~CurrentUmask());
+    // The old file's rights stay its own (a file made read-only stays so); a new one gets the usual.
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0644 & ~CurrentUmask());
+    if (::fchmod(file.get(), mode) != 0) fail(errno);
     try {
-        RenameOver(temporary, path);
+        RenameOver(temporary, target);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
     }
+    // The rename itself on the disk too.
+    const std::string folder = target.substr(0, target.find_last_of('/') + 1);
+    FileDescriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+FileLock::FileLock(const std::string& path) {
+    // The folder is locked rather than the file, which each save replaces with a new one.
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    handle_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle_ < 0) return; // no folder yet: nobody else can be saving there either
+    while (::flock(static_cast<int>(handle_), LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FileLock::~FileLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_)); // closing lets the lock go
 }
 
 // Linux has no 8-bit code page of its own; the program's own texts are Windows-1251.

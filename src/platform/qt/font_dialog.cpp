@@ -9,10 +9,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -63,6 +65,15 @@ QComboBox* ColorChoice(TColor current, QWidget* parent) {
     return choice;
 }
 
+// The chooser's face box names the face as chosen, also one that is not installed and is shown with
+// its substitute. The box is the chooser's first line edit (face, style, size).
+void ShowFaceName(QFontDialog& fonts, const std::string& name) {
+    const QString face = QString::fromStdString(name);
+    if (QFontDatabase::hasFamily(face)) return;
+    const auto edits = fonts.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    if (!edits.isEmpty()) edits.front()->setText(face);
+}
+
 int MulDiv(int number, int numerator, int denominator) {
     const long long product = static_cast<long long>(number) * numerator;
     const long long half = denominator / 2;
@@ -84,6 +95,9 @@ bool ExecuteFontDialog(TFontDialog& dialog) {
     QFont initial = qt::ToQFont(dialog.Font);
     initial.setPointSize(FontPointSize(dialog.Font, ppi));
     fonts->setCurrentFont(initial);
+    // What the chooser shows at first: a face that is not installed shows as its substitute.
+    const QFont shown = fonts->currentFont();
+    ShowFaceName(*fonts, dialog.Font.Name);
     // Enter and Escape inside the chooser end the whole dialog.
     QObject::connect(fonts, &QDialog::accepted, &box, &QDialog::accept);
     QObject::connect(fonts, &QDialog::rejected, &box, &QDialog::reject);
@@ -108,15 +122,17 @@ bool ExecuteFontDialog(TFontDialog& dialog) {
     layout->addWidget(buttons);
 
     if (box.exec() != QDialog::Accepted) return false;
+    // Of face, size and style, only what the user changed is taken; the rest stays as it was, so
+    // that OK alone never swaps a face that is not installed for its substitute.
     const QFont chosen = fonts->currentFont();
     TFont font = dialog.Font; // the character set is not chosen here and stays
-    font.Name = chosen.family().toStdString();
-    font.Height =
-        MulDiv(chosen.pointSize() > 0 ? chosen.pointSize() : FontPointSize(dialog.Font, ppi), ppi, 72);
-    font.Bold = chosen.bold();
-    font.Italic = chosen.italic();
-    font.Underline = chosen.underline();
-    font.StrikeOut = chosen.strikeOut();
+    if (chosen.family() != shown.family()) font.Name = chosen.family().toStdString();
+    if (chosen.pointSize() != shown.pointSize() && chosen.pointSize() > 0)
+        font.Height = MulDiv(chosen.pointSize(), ppi, 72);
+    if (chosen.bold() != shown.bold()) font.Bold = chosen.bold();
+    if (chosen.italic() != shown.italic()) font.Italic = chosen.italic();
+    if (chosen.underline() != shown.underline()) font.Underline = chosen.underline();
+    if (chosen.strikeOut() != shown.strikeOut()) font.StrikeOut = chosen.strikeOut();
     font.Color = colors->currentData().value<TColor>();
     dialog.Font = font;
     return true;

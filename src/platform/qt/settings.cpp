@@ -1,4 +1,5 @@
-// The settings file on Linux: an INI file written by QSettings under the user's configuration folder.
+// The settings file on Linux: tolvik.ini under the user's configuration folder, read and written
+// by the program's own INI code and the safe replace that every front end shares.
 #include "platform/native.h"
 #include "rtl/errors.h"
 
@@ -6,20 +7,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
-#include <QTemporaryFile>
+
+#include <string>
 
 namespace platform::native {
 namespace {
 
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString Key(const std::pair<std::string, std::string>& key) {
-    return FromUtf8(key.first) + QLatin1Char('/') + FromUtf8(key.second);
+// Files written by earlier versions of the program put a value in quotes, with "\" before a quote
+// or a backslash in it, when it held a comma, a semicolon, an "=" or blanks at its ends.
+std::string Unquoted(const std::string& value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return value;
+    std::string plain;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\' && i + 2 < value.size()) ++i;
+        plain += value[i];
+    }
+    return plain;
 }
 
 } // namespace
@@ -33,56 +37,19 @@ std::string SettingsPath() {
 
 TSettings ReadSettings() {
     const std::string path = SettingsPath();
-    // An oversized file would be read whole by QSettings; it is not the program's.
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (path.empty() || !info.isFile() || static_cast<std::uint64_t>(info.size()) > kMaxSettingsBytes)
-        return {};
-    QSettings file(info.filePath(), QSettings::IniFormat);
-    TSettings settings;
-    for (const QString& key : file.allKeys()) {
-        const qsizetype slash = key.indexOf(QLatin1Char('/'));
-        const QVariant value = file.value(key);
-        // A hand-written value with commas in it reads as a list.
-        const QString text = value.typeId() == QMetaType::QStringList
-                                 ? value.toStringList().join(QStringLiteral(", "))
-                                 : value.toString();
-        const QString section = slash < 0 ? QString() : key.left(slash);
-        settings[{section.toStdString(), key.mid(slash + 1).toStdString()}] = text.toStdString();
-    }
+    if (path.empty()) return {};
+    TSettings settings = ReadIniFile(path);
+    for (auto& [key, value] : settings)
+        value = Unquoted(value);
     return settings;
 }
 
 void WriteSettings(const TSettings& settings) {
     const std::string path = SettingsPath();
     if (path.empty()) throw rtl::Exception("no configuration folder");
-    const QString target = QFile::decodeName(QByteArray::fromStdString(path));
-    const QString folder = QFileInfo(target).absolutePath();
+    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
     if (!QDir().mkpath(folder)) throw rtl::Exception(path + ": cannot make the folder");
-
-    // A new file of its own name beside the old one, renamed over it once complete.
-    QTemporaryFile temporary(target + QStringLiteral(".XXXXXX"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) throw rtl::Exception(path + ": " + temporary.errorString().toStdString());
-    const QString written = temporary.fileName();
-    temporary.close();
-    const auto fail = [&](const std::string& reason) {
-        QFile::remove(written);
-        throw rtl::Exception(reason);
-    };
-    {
-        QSettings file(written, QSettings::IniFormat);
-        for (const auto& [key, value] : settings)
-            file.setValue(Key(key), FromUtf8(value));
-        file.sync();
-        if (file.status() != QSettings::NoError) fail(path + ": the new file could not be written");
-    }
-    QFile::setPermissions(written,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    try {
-        RenameOver(QFile::encodeName(written).toStdString(), path);
-    } catch (const rtl::Exception& error) {
-        fail(error.what());
-    }
+    WriteIniFile(path, settings, "\n");
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

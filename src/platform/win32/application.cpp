@@ -217,5 +217,6 @@ int DesktopLeft() { return GetSystemMetrics(SM_XVIRTUALSCREEN); }
 int DesktopTop() { return GetSystemMetrics(SM_YVIRTUALSCREEN); }
 
 void Sleep(std::uint32_t ms) { ::Sleep(ms); }
+std::uint64_t TickCount() { return GetTickCount64(); }
 
 } // namespace platform::native

@@ -120,4 +120,26 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     }
 }
 
+FileLock::FileLock(const std::string& path) {
+    // A mutex named after the file, which the system hands to the next waiter even when a holder
+    // ends without letting go.
+    std::wstring name = win32::Widen(path);
+    CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+    std::uint32_t hash = 2166136261u; // FNV-1a: the same name in every process
+    for (const wchar_t c : name)
+        hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619u;
+    const std::wstring mutexName = L"Local\\Tolvik-file-" + std::to_wstring(hash);
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
+    if (!mutex) return;
+    WaitForSingleObject(mutex, INFINITE);
+    handle_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+FileLock::~FileLock() {
+    if (handle_ == -1) return;
+    const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
 } // namespace platform::native
