@@ -3,9 +3,12 @@
 #include "fixture.h"
 
 #include "platform/settings.h"
+#include "rtl/ini.h"
 #include "shell/program.h"
 #include "shell/saved_state.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -87,6 +90,12 @@ class SavedStateTest : public ProgramTest {
     std::string SettingsText() const {
         std::ifstream in(settings, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // One entry as the file on the disk has it now; "(none)" when it has none.
+    std::string OnDisk(const std::string& section, const std::string& name) const {
+        const rtl::IniEntries entries = rtl::ParseIni(SettingsText());
+        const auto it = entries.find({section, name});
+        return it == entries.end() ? "(none)" : it->second;
     }
     std::string Dictionary(int lines, const std::string& name = "dict.txt") {
         std::string bytes;
@@ -347,6 +356,196 @@ TEST_F(SavedStateTest, ASaveCutOffBeforeTheRenameLeavesTheOldFileWhole) {
     headless::SetSettingsPath(settings);
     RestoreState();
     EXPECT_EQ(Form1->SpinEdit5.Caption(), "300");
+}
+#endif
+
+// ---- Saving as the learner goes
+
+TEST_F(SavedStateTest, EachKindOfChangeReachesTheDiskWithinItsTime) {
+    struct Case {
+        const char* what;
+        std::function<void()> before; // what leads up to the change, saved first
+        std::function<void()> change;
+        std::string section, name, value;
+        std::uint32_t notBefore; // ms after the change; 0: at once
+        std::uint32_t savedBy;
+    };
+    const std::string dictionary = Dictionary(10);
+    TForm1* f = nullptr;
+    const auto startModeOne = [&] {
+        headless::Click(f->Button17);
+        headless::Advance(1000); // the first line, 0
+    };
+    // A pause that keeps mode one on its first line while the test waits.
+    const auto slowDictionary = [&] {
+        headless::SetText(f->SpinEdit5, "100000");
+        Load(dictionary);
+    };
+    const Case cases[] = {
+        {"a typed field", {}, [&] { headless::SetText(f->SpinEdit5, "700"); }, "ModeOne", "Pause", "700", 2000, 2000},
+        {"an arrow", {}, [&] { headless::PressArrow(f->SpinEdit7, 1); }, "ModeTwo", "FontSize", "26", 2000, 2000},
+        {"a check box", {}, [&] { headless::Toggle(f->CheckBox2); }, "ModeTwo", "EraseEarlier", "true", 2000, 2000},
+        {"the page in front", {}, [&] { headless::SelectPage(f->PageControl1, 2); }, "MainWindow", "Page", "2", 2000,
+         2000},
+        {"a step button", {}, [&] { headless::Click(f->Button10); }, "FloatingWord", "RightGap", "50", 2000, 2000},
+        {"a dictionary loaded", {}, [&] { Load(dictionary); }, "Dictionary", "Path", dictionary, 0, 0},
+        {"a line shown by mode one", slowDictionary, startModeOne, "ModeOne", "NextLine", "1", 5000,
+         5000},
+        {"mode one stopped", [&] { slowDictionary(); startModeOne(); }, [&] { headless::Click(f->Button2); },
+         "ModeOne", "NextLine", "1", 0, 0},
+        {"the window minimised", [&] { headless::SetText(f->SpinEdit6, "55"); },
+         [&] { f->UserChangedState(TWindowState::wsMinimized); }, "ModeTwo", "Pause", "55", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(settings);
+        Restart();
+        f = Form1;
+        if (c.before) c.before();
+        headless::Advance(1500); // past the second that follows a save
+        c.change();
+        if (c.notBefore > 0) {
+            headless::Advance(c.notBefore - 1);
+            EXPECT_NE(OnDisk(c.section, c.name), c.value) << "saved too soon";
+        }
+        headless::Advance(c.savedBy - (c.notBefore > 0 ? c.notBefore - 1 : 0));
+        EXPECT_EQ(OnDisk(c.section, c.name), c.value);
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
+TEST_F(SavedStateTest, ChangesInQuickSuccessionMakeOneSaveAndSavesAreASecondApart) {
+    Begin();
+    headless::Advance(1500);
+    const int start = headless::SettingsWrites();
+    // Typing: a change every 300 ms for three seconds, then nothing.
+    for (int i = 0; i < 10; ++i) {
+        headless::SetText(Form1->SpinEdit5, std::to_string(100 + i));
+        headless::Advance(300);
+    }
+    EXPECT_EQ(headless::SettingsWrites(), start) << "no save while the typing goes on";
+    headless::Advance(1700);
+    EXPECT_EQ(headless::SettingsWrites(), start + 1);
+    EXPECT_EQ(OnDisk("ModeOne", "Pause"), "109");
+
+    // A load right after that save waits out the second.
+    Load(Dictionary(30000));
+    EXPECT_EQ(headless::SettingsWrites(), start + 1);
+    headless::Advance(999);
+    EXPECT_EQ(headless::SettingsWrites(), start + 1);
+    headless::Advance(1);
+    EXPECT_EQ(headless::SettingsWrites(), start + 2);
+    EXPECT_NE(OnDisk("Dictionary", "Path"), "(none)");
+
+    // Mode one at a 1 ms pace: the line it reached goes to the disk every five seconds, not at
+    // every line.
+    headless::SetText(Form1->SpinEdit5, "1");
+    headless::Advance(3000);
+    const int before = headless::SettingsWrites();
+    headless::Click(Form1->Button17);
+    headless::Advance(21000);
+    EXPECT_GE(headless::SettingsWrites() - before, 3);
+    EXPECT_LE(headless::SettingsWrites() - before, 5);
+    // Nothing changed, nothing written.
+    headless::Click(Form1->Button2);
+    headless::Advance(1000);
+    const int stopped = headless::SettingsWrites();
+    headless::Advance(60000);
+    EXPECT_EQ(headless::SettingsWrites(), stopped);
+}
+
+TEST_F(SavedStateTest, ASaveKeepsWhatAnotherProgramSavedMeanwhile) {
+    Begin();
+    headless::SetText(Form1->SpinEdit5, "700");
+    headless::Advance(3000);
+    ASSERT_EQ(OnDisk("ModeOne", "Pause"), "700");
+
+    // Another program running at the same time saves its own changes, and an entry this one does
+    // not know.
+    rtl::IniEntries other = rtl::ParseIni(SettingsText());
+    other[{"ModeOne", "Pause"}] = "111";
+    other[{"ModeTwo", "Pause"}] = "333";
+    other[{"Review", "NewPerDay"}] = "15";
+    WriteSettings(rtl::FormatIni(other));
+
+    headless::SetText(Form1->SpinEdit4, "2500");
+    headless::Advance(3000);
+    EXPECT_EQ(OnDisk("ModeThree", "Pause"), "2500"); // this program's change
+    EXPECT_EQ(OnDisk("ModeOne", "Pause"), "111");    // the other's, newer than this one's last save
+    EXPECT_EQ(OnDisk("ModeTwo", "Pause"), "333");
+    EXPECT_EQ(OnDisk("Review", "NewPerDay"), "15");
+
+    // The last change of an entry wins.
+    headless::SetText(Form1->SpinEdit5, "800");
+    Restart();
+    EXPECT_EQ(Form1->SpinEdit5.Caption(), "800");
+    EXPECT_EQ(Form1->SpinEdit6.Caption(), "333");
+    EXPECT_EQ(Form1->SpinEdit4.Caption(), "2500");
+    EXPECT_EQ(OnDisk("Review", "NewPerDay"), "15");
+}
+
+#ifndef _WIN32
+TEST_F(SavedStateTest, AFailedSaveIsToldOnceInTheMainWindowAndTheOldFileStays) {
+    Begin();
+    headless::SetText(Form1->SpinEdit5, "300");
+    headless::Advance(3000);
+    const std::string before = SettingsText();
+    ASSERT_NE(before.find("Pause=300"), std::string::npos);
+    EXPECT_FALSE(Form1->Label19.Visible());
+
+    testing::internal::CaptureStderr();
+    failRename = true;
+    headless::SetText(Form1->SpinEdit5, "400");
+    headless::Advance(3000);
+    failRename = false;
+    EXPECT_EQ(SettingsText(), before);
+    EXPECT_TRUE(Form1->Label19.Visible());
+    const std::string told = Form1->Label19.Caption();
+    EXPECT_EQ(told, std::string("настройки не сохранены: ") + std::strerror(EIO));
+    EXPECT_TRUE(BoxTexts().empty()) << "no box waits for an answer";
+
+    // A second failure, for another reason, is not told again.
+    const std::string good = settings;
+    headless::SetSettingsPath((dir / "no such folder" / "tolvik.ini").string());
+    headless::SetText(Form1->SpinEdit5, "450");
+    headless::Advance(3000);
+    EXPECT_EQ(Form1->Label19.Caption(), told);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+    EXPECT_NE(said.find("no such folder"), std::string::npos) << said;
+
+    // The changes wait for a save that works; the notice goes with it.
+    headless::SetSettingsPath(good);
+    headless::SetText(Form1->SpinEdit6, "50");
+    headless::Advance(3000);
+    EXPECT_EQ(OnDisk("ModeOne", "Pause"), "450");
+    EXPECT_EQ(OnDisk("ModeTwo", "Pause"), "50");
+    EXPECT_FALSE(Form1->Label19.Visible());
+}
+
+TEST_F(SavedStateTest, ALinkedFileStaysALinkAndTheFileKeepsItsMode) {
+    namespace fs = std::filesystem;
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0600), fs::perms(0664)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(mode)));
+        // A dotfile manager's link, relative to the link's folder, into a folder of its own.
+        fs::remove_all(dir / "dotfiles");
+        fs::remove(settings);
+        fs::create_directories(dir / "dotfiles");
+        const fs::path target = dir / "dotfiles" / "tolvik.ini";
+        std::ofstream(target) << "[ModeOne]\nPause=5\n";
+        fs::permissions(target, mode);
+        fs::create_symlink("dotfiles/tolvik.ini", settings);
+        Restart();
+        EXPECT_EQ(Form1->SpinEdit5.Caption(), "5");
+
+        headless::SetText(Form1->SpinEdit5, "700");
+        headless::Advance(3000);
+        EXPECT_TRUE(fs::is_symlink(settings));
+        EXPECT_EQ(fs::read_symlink(settings), "dotfiles/tolvik.ini");
+        EXPECT_EQ(OnDisk("ModeOne", "Pause"), "700");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dotfiles"), {}), 1) << "nothing left beside it";
+    }
 }
 #endif
 

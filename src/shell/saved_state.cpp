@@ -29,8 +29,8 @@ std::optional<std::uint64_t> saveDue;
 std::optional<std::uint64_t> lastSave;
 bool failureTold = false;
 
-// A field's change is saved once the typing has settled; a mode's progress a little later, so that
-// a mode at a fast pace does not write the disk all the time; saves are at least a second apart.
+// A field's change is saved once the typing has settled; a mode's progress within a few seconds,
+// however fast its pace, without writing the disk at every line; saves are at least a second apart.
 constexpr std::uint64_t kAfterChange = 2000;
 constexpr std::uint64_t kAfterProgress = 5000;
 constexpr std::uint64_t kBetweenSaves = 1000;
@@ -167,14 +167,14 @@ void CancelSave() {
     if (Form1) Form1->SaveTimer.SetEnabled(false);
 }
 
-// Saves `delay` ms from now, unless a save comes sooner already, and never within a second of the
-// last one.
-void SaveIn(std::uint64_t delay) {
+// Saves `delay` ms from now, never within a second of the last save. A save already coming sooner
+// stays, unless `settle` puts it off until the user has stopped typing.
+void SaveIn(std::uint64_t delay, bool settle = false) {
     if (!restored || !Form1) return;
     const std::uint64_t now = TickCount();
     std::uint64_t due = now + delay;
     if (lastSave) due = std::max(due, *lastSave + kBetweenSaves);
-    if (saveDue && *saveDue <= due) return;
+    if (saveDue && *saveDue <= due && !settle) return;
     if (due <= now) return SaveState();
     saveDue = due;
     TTimer& timer = Form1->SaveTimer;
@@ -267,7 +267,7 @@ void SaveBeforeEnding() {
     }
 }
 
-void StateChanged() { SaveIn(kAfterChange); }
+void StateChanged() { SaveIn(kAfterChange, true); }
 void StateProgressed() { SaveIn(kAfterProgress); }
 void SaveSoon() { SaveIn(0); }
 

@@ -43,6 +43,7 @@ struct State {
     TSize screen{1024, 768};
     std::string exeName = "/opt/tolvik/tolvik";
     std::string settingsPath;
+    int settingsWrites = 0;
     bool comAvailable = true;
     bool timersAvailable = true;
     int handles = 0;
@@ -174,6 +175,7 @@ void SetDesktopOrigin(int left, int top) {
 void SetPixelsPerInch(int ppi) { S().pixelsPerInch = ppi; }
 void SetExeName(std::string path) { S().exeName = std::move(path); }
 void SetSettingsPath(std::string path) { S().settingsPath = std::move(path); }
+int SettingsWrites() { return S().settingsWrites; }
 void SetComAvailable(bool available) { S().comAvailable = available; }
 void SetTimersAvailable(bool available) { S().timersAvailable = available; }
 const std::vector<std::string>& Calls() { return S().calls; }
@@ -212,7 +214,9 @@ std::string ExeName() { return S().exeName; }
 std::string SettingsPath() { return S().settingsPath; }
 TSettings ReadSettings() { return S().settingsPath.empty() ? TSettings{} : ReadIniFile(S().settingsPath); }
 void WriteSettings(const TSettings& settings) {
-    if (!S().settingsPath.empty()) WriteIniFile(S().settingsPath, settings, "\n");
+    if (S().settingsPath.empty()) return;
+    WriteIniFile(S().settingsPath, settings, "\n");
+    ++S().settingsWrites;
 }
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};

@@ -82,6 +82,8 @@ void SetExeName(std::string path);
 // Where the settings file is read and written; empty (the default): there is none, nothing is read
 // and nothing written.
 void SetSettingsPath(std::string path);
+// How many times the settings file was written since the last Reset.
+int SettingsWrites();
 void SetComAvailable(bool available);
 // When false, no native timer can be had, as when the system has run out of them.
 void SetTimersAvailable(bool available);
