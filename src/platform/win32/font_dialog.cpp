@@ -42,6 +42,17 @@ LOGFONTW LogFontOf(const TFont& font) {
     return logFont;
 }
 
+// What the dialog shows when it opens, which for a face that is not installed is its substitute.
+UINT_PTR CALLBACK NoteShownFont(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* shown = reinterpret_cast<LOGFONTW*>(reinterpret_cast<CHOOSEFONTW*>(lParam)->lCustData);
+        SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(shown));
+    }
+    return 0; // the dialog's own handling goes on
+}
+
+bool SameFace(const LOGFONTW& a, const LOGFONTW& b) { return lstrcmpiW(a.lfFaceName, b.lfFaceName) == 0; }
+
 } // namespace
 
 bool ExecuteFontDialog(TFontDialog& dialog) {
@@ -51,19 +62,23 @@ bool ExecuteFontDialog(TFontDialog& dialog) {
     request.lStructSize = sizeof request;
     request.hwndOwner = GetActiveWindow();
     request.lpLogFont = &logFont;
-    request.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    request.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
     request.rgbColors = ColorRef(dialog.Font.Color);
+    LOGFONTW shown = logFont;
+    request.lpfnHook = NoteShownFont;
+    request.lCustData = reinterpret_cast<LPARAM>(&shown);
     // Modal: the dialog's own loop goes on handling the program's messages, timer ticks included.
     if (!chooseFont(&request)) return false;
 
+    // Only what the user changed is taken, so that OK alone keeps a face that is not installed.
     TFont& font = dialog.Font;
-    font.Name = win32::Narrow(logFont.lfFaceName);
-    font.Height = std::abs(logFont.lfHeight);
-    font.Charset = logFont.lfCharSet;
-    font.Bold = logFont.lfWeight > FW_NORMAL;
-    font.Italic = logFont.lfItalic != 0;
-    font.Underline = logFont.lfUnderline != 0;
-    font.StrikeOut = logFont.lfStrikeOut != 0;
+    if (!SameFace(logFont, shown)) font.Name = win32::Narrow(logFont.lfFaceName);
+    if (logFont.lfHeight != shown.lfHeight) font.Height = std::abs(logFont.lfHeight);
+    if (logFont.lfCharSet != shown.lfCharSet) font.Charset = logFont.lfCharSet;
+    if (logFont.lfWeight != shown.lfWeight) font.Bold = logFont.lfWeight > FW_NORMAL;
+    if (logFont.lfItalic != shown.lfItalic) font.Italic = logFont.lfItalic != 0;
+    if (logFont.lfUnderline != shown.lfUnderline) font.Underline = logFont.lfUnderline != 0;
+    if (logFont.lfStrikeOut != shown.lfStrikeOut) font.StrikeOut = logFont.lfStrikeOut != 0;
     font.Color = request.rgbColors;
     return true;
 }

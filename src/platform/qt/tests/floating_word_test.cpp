@@ -11,8 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +24,7 @@
 
 #include "program_fixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -126,6 +130,53 @@ TEST_F(QtFloatingWord, FontDialogChoosesFaceSizeAndColourTogether) {
     EXPECT_EQ(W(Form2->Label1)->palette().color(QPalette::WindowText), QColor(Qt::blue))
         << "the colour at once";
     EXPECT_EQ(Form2->Label1.Font().Height, 37) << "the size waits for the next showing";
+}
+
+TEST_F(QtFloatingWord, FontDialogOkWithoutAChangeKeepsTheFontAsItWas) {
+    // The layout's face is not installed here; a face that is, and one that never was, likewise.
+    for (const char* face : {"Times New Roman", "Liberation Sans", "Нет такого шрифта"}) {
+        SCOPED_TRACE(face);
+        Form1->FontDialog1.Font.Name = face;
+        Form1->FontDialog1.Font.Bold = false;
+        const TFont before = Form1->FontDialog1.Font;
+        WithModal([] { QTest::mouseClick(W(Form1->Button5), Qt::LeftButton); },
+                  [face](QWidget* dialog) {
+                      const auto edits = dialog->findChild<QFontDialog*>()->findChildren<QLineEdit*>(
+                          Qt::FindDirectChildrenOnly);
+                      ASSERT_FALSE(edits.isEmpty());
+                      if (!QFontDatabase::hasFamily(QString::fromUtf8(face))) {
+                          EXPECT_EQ(edits.front()->text().toStdString(), face) << "the face box names it as chosen";
+                      }
+                      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                  });
+        EXPECT_EQ(Form1->FontDialog1.Font, before);
+    }
+}
+
+// A line of capitals wider than the box that its length makes, in the default font and in a wider
+// one: the window grows to the text, and the letters' red pixels reach as far as the text measures.
+TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
+    for (const char* face : {"Times New Roman", "DejaVu Sans"}) {
+        SCOPED_TRACE(face);
+        QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
+        WordList->LoadFromBytes("\xC6\xA8\xCB\xD2\xDB\xC9 \xD8\xCC\xC5\xCB\xDC = YELLOW BUMBLEBEE\r\n",
+                                AnsiToUtf8);
+        Form1->FontDialog1.Font.Name = face;
+        StartAndWaitForTheWord();
+        QWidget* word = W(*Form2);
+        const QFont font = W(Form2->Label1)->font();
+        const int textWidth = QFontMetrics(font).horizontalAdvance(QString::fromUtf8("ЖЁЛТЫЙ ШМЕЛЬ = YELLOW BUMBLEBEE"));
+        // 31 characters at 28 points make a box of (31 * 28 + 40) / 1.7 = 534.
+        EXPECT_GE(word->width(), std::max(534, 4 + textWidth));
+        const QImage pixels = word->grab().toImage();
+        int right = -1;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (pixels.pixelColor(x, y) == QColor(Qt::red)) right = std::max(right, x);
+        EXPECT_GE(right, 4 + textWidth - 4) << "the last letter is there";
+        EXPECT_LT(right, word->width());
+        QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
+    }
 }
 
 // A line far wider than any window: the program keeps the sizes it works out, the real window is

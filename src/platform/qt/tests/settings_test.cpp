@@ -1,4 +1,4 @@
-// The settings file on Qt, through QSettings, and files dropped on the real main window. Runs on a
+// The settings file on Qt, and files dropped on the real main window. Runs on a
 // virtual display (scripts/xsession.sh).
 #include "platform/native.h"
 #include "platform/settings.h"
@@ -80,6 +80,10 @@ TEST_F(QtSettings, BadFilesGiveWhatCanBeRead) {
         {"hand-written list",
          "[FloatingWord]\nFontName=Times, bold\n",
          {{{"FloatingWord", "FontName"}, "Times, bold"}}},
+        // Earlier versions wrote a value with a comma, a semicolon or an "=" in quotes.
+        {"written by an earlier version",
+         "[Dictionary]\nPath=\"/home/u/\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0, \\\"1\\\"=a;b.txt\"\n",
+         {{{"Dictionary", "Path"}, "/home/u/\xD1\x81\xD0\xBB\xD0\xBE\xD0\xB2\xD0\xB0, \"1\"=a;b.txt"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
