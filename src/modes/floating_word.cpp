@@ -41,7 +41,9 @@ int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPer
 
 // The box's side from the formula, or, where the text measured in its font needs more (capitals, a
 // wide face), as much as the text needs, so that no letter is cut.
-std::int32_t AtLeast(std::int32_t side, std::int64_t needed) { return needed > side ? rtl::Wrap32(needed) : side; }
+std::int32_t AtLeast(std::int32_t side, std::int64_t needed) {
+    return needed > side ? rtl::Wrap32(needed) : side;
+}
 
 // A step button moves a gap, and the window's edge to the screen's size less the gap, in wrapping
 // 32-bit arithmetic as every window place is worked out.
@@ -123,7 +125,8 @@ void TForm1::Timer4Timer() {
     const TSize text =
         Form2->Visible() ? TSize{label.Width(), label.Height()} : LabelExtent(Form2->ShowingFont(), line);
     Form2->SetClientSize(
-        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)), std::int64_t{label.Left()} * 2 + text.cx),
+        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
+                std::int64_t{label.Left()} * 2 + text.cx),
         AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)), std::int64_t{label.Top()} + text.cy));
     Form2->Show();
 

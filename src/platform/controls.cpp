@@ -42,7 +42,8 @@ void TControl::Changed(Change what) {
 }
 
 void TControl::UserChanged() {
-    if (const TForm* form = ParentForm(); form && form->OnUserChange) Application.Dispatch(form->OnUserChange);
+    if (const TForm* form = ParentForm(); form && form->OnUserChange)
+        Application.Dispatch(form->OnUserChange);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

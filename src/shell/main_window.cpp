@@ -176,7 +176,8 @@ bool TForm1::LoadDictionary(const std::string& path) {
     // line without "=", leaves the dictionary that was there, which the counter still shows and
     // the running modes go on showing while the message is open.
     rtl::LineList loaded;
-    loaded.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ReadWholeFile(path, arrived); }, AnsiToUtf8);
+    loaded.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ReadWholeFile(path, arrived); },
+                        AnsiToUtf8);
     if (const int bad = loaded.FirstLineWithout('='); bad >= 0) {
         ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
         return false;

@@ -5,6 +5,7 @@
 
 #include "drive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -237,6 +238,86 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
     Check(WaitFor([&] { return !IsWindowVisible(word); }), "\"стоп\" hides the floating word");
 }
 
+// OK in the font dialog without a change keeps the font as it was: the layout's face, which this
+// machine may show with a substitute, is not swapped for it, so nothing changed is saved.
+void CheckFontDialogOk(HWND main, DWORD processId) {
+    PostMessageW(ChildWithText(main, L"шрифт цвет"), BM_CLICK, 0, 0);
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr && IsWindowVisible(dialog); }),
+          "the font dialog opens");
+    if (!dialog) return;
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    Check(WaitFor([&] { return !IsWindow(dialog); }), "OK closes it");
+    // A changed font would be saved two seconds later.
+    WaitFor([] { return false; }, 3500);
+    const std::string saved = ReadFileBytes(SavedStatePath());
+    const auto name = saved.find("FontName=");
+    const std::string face =
+        name == std::string::npos ? "" : saved.substr(name + 9, saved.find_first_of("\r\n", name) - name - 9);
+    Check(face.empty() || face == "Times New Roman",
+          "OK without a change keeps the face: " + (face.empty() ? std::string("nothing saved") : face));
+}
+
+// A line of capitals wider than the box its length makes: the window grows to the text, and the
+// letters' red pixels reach as far as the text measures in the word's font.
+void CheckLongLine(HWND main, DWORD processId, const HWND count, const std::wstring& dictionary) {
+    const std::wstring line = L"ЖЁЛТЫЙ ШМЕЛЬ = YELLOW BUMBLEBEE";
+    WriteFileBytes(dictionary, Cp1251(line + L"\r\n"));
+    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    ChooseInDialog(processId, dictionary);
+    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 1"; }),
+          "the long line is loaded");
+    PostMessageW(ChildWithText(main, L"старт"), BM_CLICK, 0, 0);
+    HWND word = nullptr;
+    Check(WaitFor([&] { return (word = WordWindow(processId, main)) != nullptr && WordOf(word) == line; }),
+          "the long line floats");
+    if (!word) return;
+    // The window stands where the first, shorter line was centred; the user moves it left until
+    // the long line is on the screen: from the centre, nine steps of 50 pixels.
+    for (int i = 0; i < 9; ++i)
+        SendMessageW(ChildWithText(main, L"в лево"), BM_CLICK, 0, 0);
+
+    LOGFONTW logFont{};
+    logFont.lfHeight = -37; // 28 points at 96 pixels per inch
+    logFont.lfCharSet = RUSSIAN_CHARSET;
+    logFont.lfQuality = NONANTIALIASED_QUALITY;
+    wcscpy(logFont.lfFaceName, L"Times New Roman");
+    const HFONT font = CreateFontIndirectW(&logFont);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    SIZE text{};
+    GetTextExtentPoint32W(screen, line.c_str(), static_cast<int>(line.size()), &text);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+
+    RECT box{};
+    int right = -1;
+    CheckSoon(
+        [&] {
+            // As the screen shows it, where the layered window's picture is put together.
+            GetClientRect(word, &box);
+            POINT origin{0, 0};
+            ClientToScreen(word, &origin);
+            const HDC dc = GetDC(nullptr);
+            right = -1;
+            for (int x = 0; x < box.right; ++x)
+                for (int y = 0; y < box.bottom; ++y)
+                    if (GetPixel(dc, origin.x + x, origin.y + y) == RGB(255, 0, 0)) right = x;
+            ReleaseDC(nullptr, dc);
+            // The formula's box is (31 x 28 + 40) / 1.7 = 534 across.
+            return box.right >= std::max(534L, 4 + text.cx) && right >= 4 + text.cx - 4 && right < box.right;
+        },
+        "the whole line shows: red up to " + std::to_string(4 + text.cx) + " in a box that holds it",
+        [&] {
+            return "red up to " + std::to_string(right) + " in a box " + std::to_string(box.right) +
+                   " across";
+        });
+    PostMessageW(ChildWithText(main, L"стоп"), BM_CLICK, 0, 0);
+    Check(WaitFor([&] { return !IsWindowVisible(word); }), "\"стоп\" hides it");
+}
+
 int Drive(bool hold) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -264,6 +345,10 @@ int Drive(bool hold) {
         Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
               "the dictionary is loaded");
         CheckWord(main, process.dwProcessId, board, hold);
+        if (!hold) {
+            CheckFontDialogOk(main, process.dwProcessId);
+            CheckLongLine(main, process.dwProcessId, count, dictionary);
+        }
         PostMessageW(main, WM_CLOSE, 0, 0);
     }
     const bool ended = WaitForSingleObject(process.hProcess, 15000) == WAIT_OBJECT_0;

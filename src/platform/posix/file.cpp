@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::native {
@@ -35,7 +35,8 @@ std::size_t ReadSome(int fd, char* into, std::size_t size) {
 
 // Reads up to `size` bytes into `data`, `piece` bytes at a time, until the end of the file or until
 // `read` (told how many bytes are in after each piece) says to stop; returns how many are in.
-template <class Read> std::size_t ReadPieces(int fd, char* data, std::size_t size, std::size_t piece, Read read) {
+template <class Read>
+std::size_t ReadPieces(int fd, char* data, std::size_t size, std::size_t piece, Read read) {
     std::size_t filled = 0;
     while (filled < size) {
         const std::size_t got = ReadSome(fd, data + filled, std::min(piece, size - filled));
@@ -50,7 +51,8 @@ template <class Read> std::size_t ReadPieces(int fd, char* data, std::size_t siz
 // tells the caller, who waits for them, how far it has got.
 class ReadAhead {
   public:
-    ReadAhead(int fd, char* data, std::size_t size) : thread_([this, fd, data, size] { Run(fd, data, size); }) {}
+    ReadAhead(int fd, char* data, std::size_t size)
+        : thread_([this, fd, data, size] { Run(fd, data, size); }) {}
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     // Also when the caller gives up half-way: the thread ends at its next piece.
@@ -188,7 +190,8 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
     std::string bytes(limit + 1, '\0');
     std::size_t filled = 0;
     try {
-        filled = ReadPieces(file.get(), bytes.data(), bytes.size(), bytes.size(), [](std::size_t) { return true; });
+        filled = ReadPieces(file.get(), bytes.data(), bytes.size(), bytes.size(),
+                            [](std::size_t) { return true; });
     } catch (const rtl::Exception&) {
         return std::nullopt;
     }
@@ -249,7 +252,8 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     }
     // The rename itself on the disk too.
     const std::string folder = target.substr(0, target.find_last_of('/') + 1);
-    FileDescriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());
 }
 

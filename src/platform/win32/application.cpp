@@ -217,6 +217,15 @@ int DesktopLeft() { return GetSystemMetrics(SM_XVIRTUALSCREEN); }
 int DesktopTop() { return GetSystemMetrics(SM_YVIRTUALSCREEN); }
 
 void Sleep(std::uint32_t ms) { ::Sleep(ms); }
-std::uint64_t TickCount() { return GetTickCount64(); }
+// GetTickCount wraps every 49.7 days, and the system its 64-bit twin needs is newer than the oldest
+// one the program runs on: the wraps are counted here (only the GUI thread asks).
+std::uint64_t TickCount() {
+    static std::uint32_t last = 0;
+    static std::uint64_t wraps = 0;
+    const std::uint32_t now = GetTickCount();
+    if (now < last) wraps += std::uint64_t{1} << 32;
+    last = now;
+    return wraps + now;
+}
 
 } // namespace platform::native

@@ -902,11 +902,22 @@ void ShowForm(TForm& form) {
         if (const std::vector<HWND> stops = TabStops(window); !stops.empty()) FocusControl(stops.front());
 }
 
+// A memory DC with a picture of the screen's colour depth: one left with its first, one-bit picture
+// lays text out as unsmoothed glyphs, whose widths can differ from those the labels on the screen
+// are drawn with, so that a label measured there may be too narrow for its text.
+HDC MeasuringDC() {
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return nullptr;
+    const ScreenDC screen;
+    if (const HBITMAP picture = CreateCompatibleBitmap(screen.get(), 1, 1)) SelectObject(dc, picture);
+    return dc;
+}
+
 TSize MeasureText(const TFont& font, std::string_view text) {
     // Every label's caption is measured as the windows are built; one memory DC of the screen's kind,
     // kept for the program's life, spares a screen DC taken and released for each, which under Wine
     // is a round trip to its server.
-    static const HDC measuring = CreateCompatibleDC(nullptr);
+    static const HDC measuring = MeasuringDC();
     std::optional<ScreenDC> screen;
     const HDC dc = measuring ? measuring : screen.emplace().get();
     const Selection selected(dc, FontFor(font));

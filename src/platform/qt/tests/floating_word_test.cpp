@@ -145,7 +145,8 @@ TEST_F(QtFloatingWord, FontDialogOkWithoutAChangeKeepsTheFontAsItWas) {
                           Qt::FindDirectChildrenOnly);
                       ASSERT_FALSE(edits.isEmpty());
                       if (!QFontDatabase::hasFamily(QString::fromUtf8(face))) {
-                          EXPECT_EQ(edits.front()->text().toStdString(), face) << "the face box names it as chosen";
+                          EXPECT_EQ(edits.front()->text().toStdString(), face)
+                              << "the face box names it as chosen";
                       }
                       dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
                   });
@@ -165,7 +166,8 @@ TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
         StartAndWaitForTheWord();
         QWidget* word = W(*Form2);
         const QFont font = W(Form2->Label1)->font();
-        const int textWidth = QFontMetrics(font).horizontalAdvance(QString::fromUtf8("ЖЁЛТЫЙ ШМЕЛЬ = YELLOW BUMBLEBEE"));
+        const int textWidth =
+            QFontMetrics(font).horizontalAdvance(QString::fromUtf8("ЖЁЛТЫЙ ШМЕЛЬ = YELLOW BUMBLEBEE"));
         // 31 characters at 28 points make a box of (31 * 28 + 40) / 1.7 = 534.
         EXPECT_GE(word->width(), std::max(534, 4 + textWidth));
         const QImage pixels = word->grab().toImage();
