@@ -133,6 +133,7 @@ Section "un.${APP_NAME}" UnSecProgram
   Delete "$INSTDIR\slovar.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  RMDir "$LOCALAPPDATA\Programs" ; the user's programs folder, when nothing else is in it
   Delete "$SMPROGRAMS\${SHORTCUT}"
   Delete "$DESKTOP\${SHORTCUT}"
 
@@ -144,7 +145,9 @@ Section "un.${APP_NAME}" UnSecProgram
   DeleteRegKey /ifempty HKCU "${CLASSES}\.txt\OpenWithProgids"
   DeleteRegKey /ifempty HKCU "${CLASSES}\.txt\OpenWithList"
   DeleteRegKey /ifempty HKCU "${CLASSES}\.txt"
+  DeleteRegKey /ifempty HKCU "${CLASSES}\Applications"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
   System::Call 'shell32::SHChangeNotify(i ${SHCNE_ASSOCCHANGED}, i 0, p 0, p 0)'
 SectionEnd
 
@@ -155,5 +158,6 @@ Section /o "un.удалить также мои настройки и истор
     !insertmacro RemoveUserData "$APPDATA\Tolvik"
     ; A portable copy's settings, which the user may have put beside the installed program.
     !insertmacro RemoveUserData "$INSTDIR"
+    RMDir "$LOCALAPPDATA\Programs"
   ${EndIf}
 SectionEnd
