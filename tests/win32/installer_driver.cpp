@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include "drive.h"
 
@@ -181,6 +182,39 @@ void WithMainWindow(Process& tolvik, const std::string& what, const std::functio
     Check(tolvik.Wait(15000) == 0u, what + ": closing the main window ends the program with code 0");
 }
 
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return temp;
+}
+
+bool RunsFrom(DWORD processId, const std::wstring& folder) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return false;
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    const bool inside = QueryFullProcessImageNameW(process, 0, path, &size) && size > folder.size() &&
+                        CompareStringOrdinal(path, static_cast<int>(folder.size()), folder.c_str(),
+                                             static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+    CloseHandle(process);
+    return inside;
+}
+
+// The uninstaller runs on from a copy of itself in the temporary folder after the one started has
+// ended, and clears its own temporary files last.
+bool UninstallerRuns() {
+    const std::wstring temp = TempFolder();
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
+         more = Process32NextW(snapshot, &entry))
+        found = RunsFrom(entry.th32ProcessID, temp);
+    CloseHandle(snapshot);
+    return found;
+}
+
 // ---- Shortcuts
 
 struct Shortcut {
@@ -220,7 +254,8 @@ std::optional<std::wstring> TextFileDefault() { return RegString(HKEY_CLASSES_RO
 void CheckFiles(const Places& at, const std::wstring& program) {
     for (const auto& path : {at.exe, at.dictionary, at.uninstaller})
         Check(Exists(path), "installed: " + Utf8(path));
-    Check(FileBytes(at.exe) == FileBytes(program), "the installed tolvik.exe is the built one");
+    const std::string built = FileBytes(program);
+    Check(!built.empty() && FileBytes(at.exe) == built, "the installed tolvik.exe is the built one");
     Check(!Exists(at.folder + L"\\tolvik.ini"),
           "no tolvik.ini beside the installed program, which would make it a portable copy");
     Check(Exists(at.startMenu), "the Start-menu shortcut: " + Utf8(at.startMenu));
@@ -325,9 +360,7 @@ int Silent(const std::wstring& setup, const std::wstring& program) {
 
     std::printf("== The installed program\n");
     StartFromShortcut(at);
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring dictionary = std::wstring(temp) + L"мой словарь.txt"; // a path to quote, in Russian
+    const std::wstring dictionary = TempFolder() + L"мой словарь.txt"; // a path to quote, in Russian
     WriteFileBytes(dictionary, Cp1251(L"кот = cat\r\nпёс = dog\r\nёж = hedgehog\r\n"));
     OpenWith(at, dictionary, 3);
     const std::string settings = FileBytes(at.settings);
@@ -349,9 +382,7 @@ int Silent(const std::wstring& setup, const std::wstring& program) {
     std::printf("== A silent uninstall, as \"Apps & features\" runs it\n");
     const auto quiet = RegString(HKEY_CURRENT_USER, kUninstallKey, L"QuietUninstallString");
     RunSetup(quiet.value_or(L"uninstall.exe"), "the silent uninstall");
-    // The uninstaller goes on from a copy of itself in the temporary folder.
-    Check(WaitFor([&] { return !Exists(at.folder) && !KeyExists(HKEY_CURRENT_USER, kUninstallKey); }, 60000),
-          "the uninstall finishes");
+    Check(WaitFor([&] { return !UninstallerRuns(); }, 60000), "the uninstall finishes");
     CheckRemoved(at, hadUserTextKey, textDefault);
     Check(FileBytes(at.settings) == settings && FileBytes(at.reviews) == reviews,
           "the user's settings and review log stay");
@@ -507,7 +538,7 @@ int Pages(const std::wstring& setup) {
     TickChoice(remover, L"удалить также мои настройки и историю повторений");
     PressOn(remover, L"Уд&алить");
     PressOn(remover, L"&Закрыть");
-    Check(WaitFor([&] { return !IsWindow(remover); }), "the uninstaller closes");
+    Check(WaitFor([&] { return !IsWindow(remover) && !UninstallerRuns(); }), "the uninstaller ends");
     for (const auto& path : {at.folder, at.startMenu, at.desktop, at.data})
         Check(!Exists(path), "removed: " + Utf8(path));
     Check(!KeyExists(HKEY_CURRENT_USER, kUninstallKey), "removed: the \"Apps & features\" entry");
