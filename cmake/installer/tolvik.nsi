@@ -141,7 +141,7 @@ Section "un.${APP_NAME}" UnSecProgram
   DeleteRegKey HKCU "${CLASSES}\${PROGID}"
   DeleteRegValue HKCU "${CLASSES}\.txt\OpenWithProgids" "${PROGID}"
   DeleteRegKey HKCU "${CLASSES}\.txt\OpenWithList\tolvik.exe"
-  ; .txt's keys under HKCU go only if the install made them and nothing else is in them.
+  ; The keys that held them go too once nothing else is in them, as a fresh profile lacks them.
   DeleteRegKey /ifempty HKCU "${CLASSES}\.txt\OpenWithProgids"
   DeleteRegKey /ifempty HKCU "${CLASSES}\.txt\OpenWithList"
   DeleteRegKey /ifempty HKCU "${CLASSES}\.txt"
