@@ -1,5 +1,6 @@
 # Packages of the installed program (cpack in a build folder): a .deb of the Linux desktop program,
-# a .zip of tolvik.exe with its sample dictionary for Windows.
+# a .zip of tolvik.exe with its sample dictionary for Windows. The Windows setup program is the
+# `installer` target (cmake/installer).
 set(CPACK_PACKAGE_NAME tolvik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tolvik")
@@ -32,3 +33,7 @@ else()
 endif()
 
 include(CPack)
+
+if(WIN32)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/installer ${CMAKE_BINARY_DIR}/installer)
+endif()

@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Checks a built tolvik.exe without running it, so that the shipped 32-bit build is checked on
-# machines that cannot run it: the machine type, a GUI program, only DLLs that Windows itself has
-# among its static imports (no MinGW runtime DLL to ship beside it), and the resources that
-# tolvik.rc declares (the manifest, the icon at the sizes the shell shows, the version).
+# Checks a built tolvik.exe, or its setup program, without running it, so that the shipped 32-bit
+# build is checked on machines that cannot run it: the machine type, a GUI program, only DLLs that
+# Windows itself has among its static imports (no MinGW runtime DLL to ship beside it), and the
+# resources: for tolvik.exe those that tolvik.rc declares (the manifest, the icon at the sizes the
+# shell shows, the version); for the setup program a manifest that asks for no administrator
+# rights, the program's own icon and the version.
 # Usage: scripts/check-windows-exe.sh TOLVIK_EXE i686|x86_64
+#        scripts/check-windows-exe.sh --installer SETUP_EXE TOLVIK_EXE i686|x86_64
 set -euo pipefail
+installer=0
+if [[ ${1:-} == --installer ]]; then
+  installer=1 program=$3
+  set -- "$2" "$4"
+fi
 exe=$1 arch=$2
 case "$arch" in
   i686) objdump=i686-w64-mingw32-objdump format=pei-i386 ;;
   x86_64) objdump=x86_64-w64-mingw32-objdump format=pei-x86-64 ;;
-  *) echo "usage: $0 TOLVIK_EXE i686|x86_64" >&2; exit 2 ;;
+  *) echo "usage: $0 [--installer SETUP_EXE] TOLVIK_EXE i686|x86_64" >&2; exit 2 ;;
 esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 failures=0
@@ -39,18 +47,39 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-resources=$(wrestool -l "$exe")
 wrestool -x --raw --type=24 --name=1 "$exe" >"$work/manifest"
-cmp -s "$work/manifest" "$source_dir/src/platform/win32/tolvik.manifest" && ok=1 || ok=0
-check $ok "manifest resource 1 is tolvik.manifest"
-wrestool -x --type=14 --name=1 "$exe" >"$work/tolvik.ico" 2>/dev/null || true
-sizes=$(icotool -l "$work/tolvik.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n -u | tr '\n' ' ')
+if [[ $installer == 1 ]]; then
+  grep -q 'requestedExecutionLevel level="asInvoker"' "$work/manifest" && ok=1 || ok=0
+  check $ok "the manifest asks for no administrator rights (asInvoker)"
+else
+  cmp -s "$work/manifest" "$source_dir/src/platform/win32/tolvik.manifest" && ok=1 || ok=0
+  check $ok "manifest resource 1 is tolvik.manifest"
+fi
+
+# The shell shows a file's first icon group.
+first_group=$(wrestool -l "$exe" | grep -m1 'type=group_icon' || true)
+group=$(sed -n 's/.*--name=\([0-9]*\) .*/\1/p' <<<"$first_group")
+wrestool -x --type=14 --name="${group:-1}" "$exe" >"$work/shown.ico" 2>/dev/null || true
+sizes=$(icotool -l "$work/shown.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n -u | tr '\n' ' ')
 ok=1
 for size in 16 32 48 256; do [[ " $sizes" == *" $size "* ]] || ok=0; done
-check $ok "icon group 1 has the sizes 16, 32, 48 and 256: $sizes"
-first_group=$(grep -m1 'type=group_icon' <<<"$resources" || true)
-[[ "$first_group" == *"--name=1 "* ]] && ok=1 || ok=0
-check $ok "the first icon group, which the shell shows, is the program's own: $first_group"
+check $ok "the icon the shell shows has the sizes 16, 32, 48 and 256: $sizes"
+if [[ $installer == 1 ]]; then
+  # The same pictures as the program's icon, not NSIS's own.
+  wrestool -x --type=14 --name=1 "$program" >"$work/program.ico" 2>/dev/null || true
+  mkdir "$work/shown" "$work/program"
+  icotool -x -o "$work/shown" "$work/shown.ico" 2>/dev/null || true
+  icotool -x -o "$work/program" "$work/program.ico" 2>/dev/null || true
+  pictures() { (cd "$1" && for png in *.png; do echo "${png#*_} $(md5sum <"$png")"; done); }
+  [[ -n "$(pictures "$work/program")" && "$(pictures "$work/shown")" == "$(pictures "$work/program")" ]] && ok=1 || ok=0
+  check $ok "it is the program's own icon, picture for picture"
+  expected_version="1.0.0.0 $(basename "$exe") Tolvik 1.0"
+else
+  [[ "$first_group" == *"--name=1 "* ]] && ok=1 || ok=0
+  check $ok "the first icon group, which the shell shows, is the program's own: $first_group"
+  expected_version="1.0.0.0 tolvik.exe Tolvik 1.0"
+fi
+
 wrestool -x --raw --type=16 --name=1 "$exe" >"$work/version"
 version=$(python3 - "$work/version" <<'PY'
 import struct, sys
@@ -65,7 +94,7 @@ print(f"{file_ms >> 16}.{file_ms & 0xFFFF}.{file_ls >> 16}.{file_ls & 0xFFFF}",
       value("OriginalFilename"), value("ProductName"), value("FileVersion"))
 PY
 )
-[[ "$version" == "1.0.0.0 tolvik.exe Tolvik 1.0" ]] && ok=1 || ok=0
+[[ "$version" == "$expected_version" ]] && ok=1 || ok=0
 check $ok "version resource: file version, original name, product, version text: $version"
 
 echo "$failures failure(s)"

@@ -22,6 +22,8 @@ declare -A GROUPS_=(
 GROUPS_[qt]+=" librsvg2-bin"
 GROUPS_[windows]+=" librsvg2-bin icoutils"
 GROUPS_[package]="dpkg-dev desktop-file-utils icoutils"
+# The Windows setup program, cross-built with makensis.
+GROUPS_[package]+=" nsis"
 # Mode three's voice on Linux: eSpeak NG and its voice data, played through ALSA, whose file plugin
 # stands in for a sound card in the tests.
 GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the packages and checks them: the .deb of the Linux desktop program (its contents, its
 # dependencies, the desktop entry, and the program started once from a throw-away root it is
-# unpacked into) and the .zip of tolvik.exe with the sample dictionary. Called by ./test after the
-# Linux and Windows builds.
+# unpacked into), the .zip of tolvik.exe with the sample dictionary, and the Windows setup program
+# (scripts/test-installer.sh). Called by ./test after the Linux and Windows builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LANG="${LANG:-C.UTF-8}"
@@ -62,3 +62,6 @@ done
 ok "built $zip ($(stat -c %s "$zip") bytes) with tolvik.exe and slovar.txt"
 wrestool -l --type=group_icon build/windows/tolvik.exe | grep -q -- '--name=1 ' || fail "tolvik.exe carries no icon"
 ok "tolvik.exe carries its icon"
+
+echo "== The setup program"
+scripts/test-installer.sh
