@@ -206,10 +206,12 @@ void Scheduler::ReviewPhase(CardState& next, const CardState& card, std::int64_t
     } else {
         stabilities = RecallStabilities(card.difficulty, card.stability, recall, withEasy);
     }
-    // Hard never waits longer than Good, and Easy always waits longer.
+    // Hard never waits longer than Good, and Easy always waits longer, up to the longest interval
+    // (where the reference lets Good and Easy go a day or two past it).
+    const int longest = parameters_.maximumInterval;
     const int hard = std::min(NextInterval(stabilities[0]), NextInterval(stabilities[1]));
-    const int good = std::max(NextInterval(stabilities[1]), hard + 1);
-    const int easy = withEasy ? std::max(NextInterval(stabilities[2]), good + 1) : 0;
+    const int good = std::min(std::max(NextInterval(stabilities[1]), hard + 1), longest);
+    const int easy = withEasy ? std::min(std::max(NextInterval(stabilities[2]), good + 1), longest) : 0;
     const std::size_t chosen = static_cast<std::size_t>(grade) - 2;
     next.stability = stabilities[chosen];
     next.phase = Phase::Review;

@@ -1,8 +1,9 @@
 #pragma once
 // The FSRS-6 spaced-repetition scheduler. It computes what ts-fsrs 5.4.2 computes with fuzz off and
-// short-term (same-day) stability on, to the last rounding, except that the days between two reviews
-// are counted between local calendar dates (ts-fsrs counts UTC dates). The formulas are those of the
-// FSRS project's "The Algorithm".
+// short-term (same-day) stability on, to the last rounding, but for two things: the days between two
+// reviews are counted between local calendar dates (ts-fsrs counts UTC dates), and no interval goes
+// past the longest (ts-fsrs lets Good and Easy exceed it by a day or two to stay apart from Hard).
+// The formulas are those of the FSRS project's "The Algorithm".
 #include "learn/calendar.h"
 
 #include <array>
