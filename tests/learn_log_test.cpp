@@ -355,7 +355,8 @@ TEST(AppendLine, WritersAtOnceUnderTheLock) {
 
 TEST(AppendLine, TheReviewLogLivesInTheProgramsDataFolder) {
     const Folder folder;
-    EXPECT_EQ(platform::ReviewLogPath(), ReviewLogPathIn(folder.path()));
+    const std::string expected = ReviewLogPathIn(folder.path());
+    EXPECT_EQ(platform::ReviewLogPath(), expected);
 }
 
 } // namespace

@@ -22,7 +22,21 @@ std::int64_t Calendar::Offset(Time t) const {
     return cachedOffset_;
 }
 
-std::int64_t Calendar::Day(Time t) const { return FloorDiv(t + Offset(t), kDay); }
+std::int64_t Calendar::Day(Time t) const {
+    if (!offset_) return FloorDiv(t, kDay);
+    if (t >= dayStart_ && t < dayEnd_) return day_;
+    const std::int64_t offset = Offset(t);
+    const std::int64_t day = FloorDiv(t + offset, kDay);
+    // A day whose two ends have the offset of this moment had no clock change (zones change theirs
+    // months apart): its moments need not ask again.
+    const Time start = day * kDay - offset;
+    if (Offset(start) == offset && Offset(start + kDay - 1) == offset) {
+        dayStart_ = start;
+        dayEnd_ = start + kDay;
+        day_ = day;
+    }
+    return day;
+}
 
 Time Calendar::StartOfDay(std::int64_t day) const {
     const Time midnight = day * kDay;

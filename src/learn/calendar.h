@@ -35,6 +35,10 @@ class Calendar {
     // hours of UTC, and a replay asks about moment after moment of the same few minutes.
     mutable std::int64_t cachedQuarter_ = std::numeric_limits<std::int64_t>::min();
     mutable std::int64_t cachedOffset_ = 0;
+    // The local day asked about last, when it had no clock change: its bounds in UTC.
+    mutable Time dayStart_ = 0;
+    mutable Time dayEnd_ = 0;
+    mutable std::int64_t day_ = 0;
 };
 
 // Rounds toward minus infinity, as days and quarter hours before 1970 need.

@@ -189,7 +189,8 @@ void Scheduler::ApplySteps(CardState& next, const CardState& card, Grade grade, 
 
 void Scheduler::ReviewPhase(CardState& next, const CardState& card, std::int64_t elapsed, Grade grade,
                             Time when) const {
-    const double recall = Forgetting(static_cast<double>(elapsed), card.stability);
+    // Only a review on a later day goes by the chance of recall; a same-day one by its own formula.
+    const double recall = elapsed > 0 ? Forgetting(static_cast<double>(elapsed), card.stability) : 1;
     next.difficulty = NextDifficulty(card.difficulty, grade);
     if (grade == Grade::Again) {
         next.stability = elapsed == 0 ? ShortTermStability(card.stability, grade)

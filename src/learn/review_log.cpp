@@ -64,6 +64,25 @@ void AppendDigits(std::string& out, long long value, int count) {
     out.append(digits, static_cast<std::size_t>(count));
 }
 
+constexpr std::size_t kDateLength = 10; // 2026-12-16
+
+// Days since 1970 of "2026-12-16".
+std::optional<std::int64_t> ParseDate(std::string_view text) {
+    if (text[4] != '-' || text[7] != '-') return std::nullopt;
+    const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) return std::nullopt;
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
+
+// Seconds into the day of "T04:47:02Z".
+std::optional<Time> ParseClock(std::string_view text) {
+    if (text[0] != 'T' || text[3] != ':' || text[6] != ':' || text[9] != 'Z') return std::nullopt;
+    const int hour = Digits(text, 1, 2), minute = Digits(text, 4, 2), second = Digits(text, 7, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+    return hour * kHour + minute * kMinute + second;
+}
+
 // The time to answer: one to nine digits.
 std::optional<std::uint32_t> ParseAnswerMs(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -147,17 +166,11 @@ std::string FormatTime(Time time) {
 }
 
 std::optional<Time> ParseTime(std::string_view text) {
-    if (text.size() != kTimeLength || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-        text[13] != ':' || text[16] != ':' || text[19] != 'Z')
-        return std::nullopt;
-    const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
-    const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
-        return std::nullopt;
-    if (static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) return std::nullopt;
-    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kDay +
-           hour * kHour + minute * kMinute + second;
+    if (text.size() != kTimeLength) return std::nullopt;
+    const auto days = ParseDate(text.substr(0, kDateLength));
+    const auto second = ParseClock(text.substr(kDateLength));
+    if (!days || !second) return std::nullopt;
+    return *days * kDay + *second;
 }
 
 std::string FormatReview(const Review& review) {
@@ -202,7 +215,7 @@ void LogReader::Line(std::string_view line) {
     // time TAB grade TAB ms TAB card [TAB later fields]
     const std::size_t msEnd = line.find('\t', kTimeLength + 3);
     const std::size_t cardEnd = msEnd == std::string_view::npos ? msEnd : line.find('\t', msEnd + 1);
-    const auto time = line.size() > kTimeLength + 3 ? ParseTime(line.substr(0, kTimeLength)) : std::nullopt;
+    const auto time = line.size() > kTimeLength + 3 ? TimeOf(line.substr(0, kTimeLength)) : std::nullopt;
     const auto answerMs = msEnd == std::string_view::npos
                               ? std::nullopt
                               : ParseAnswerMs(line.substr(kTimeLength + 3, msEnd - kTimeLength - 3));
@@ -221,6 +234,18 @@ void LogReader::Line(std::string_view line) {
         review.card = unescaped_;
     }
     take_(review);
+}
+
+// Lines come in the order of time, so most share their date with the line before.
+std::optional<Time> LogReader::TimeOf(std::string_view text) {
+    const std::string_view date = text.substr(0, kDateLength);
+    if (date != std::string_view(date_.data(), date_.size())) {
+        std::copy(date.begin(), date.end(), date_.begin());
+        days_ = ParseDate(date);
+    }
+    const auto second = ParseClock(text.substr(kDateLength));
+    if (!days_ || !second) return std::nullopt;
+    return *days_ * kDay + *second;
 }
 
 std::size_t ReadLog(std::string_view text, const LogReader::Take& take) {

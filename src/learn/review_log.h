@@ -7,6 +7,7 @@
 #include "learn/calendar.h"
 #include "learn/fsrs.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,12 +53,16 @@ class LogReader {
 
   private:
     void Line(std::string_view line);
+    // The moment of the line's first 20 bytes, as ParseTime reads it.
+    std::optional<learn::Time> TimeOf(std::string_view text);
 
     Take take_;
     std::size_t at_ = 0; // where the next line starts
     bool first_ = true;
     std::size_t skipped_ = 0;
     std::string unescaped_;
+    std::array<char, 10> date_{}; // the date of the line before, and its days since 1970
+    std::optional<std::int64_t> days_;
 };
 
 // All the reviews of a log's text, in order; returns how many lines were skipped.
