@@ -165,9 +165,9 @@ std::string SpelledLog(const std::uint8_t* data, std::size_t size) {
         std::string line = learn::FormatTime(time) + '\t' + static_cast<char>('0' + data[i] % 6) + '\t' +
                            std::to_string(v % 2000) + '\t' + card + '\n';
         switch (data[i + 1] % 16) {
-        case 0:
+        case 0: // runs into the next line
             line.pop_back();
-            break; // runs into the next line
+            break;
         case 1:
             line[data[i + 2] % line.size()] = static_cast<char>(data[i + 3]);
             break;

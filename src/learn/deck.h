@@ -62,7 +62,8 @@ class Deck {
 // how many lines of the log were skipped (see LogReader).
 std::size_t ReplayLog(Deck& deck, const Scheduler& scheduler, std::string_view log);
 // The same for a log file as it is read: `read` reads it whole, telling `arrived` each time more of it
-// is in (as platform::ReadWholeFile does), so that each piece is replayed while it is in the cache.
+// is in (as platform::ReadWholeFile does), so that each piece is replayed while it is in the cache. A
+// log that is not there yet is no error of the learner's: the caller passes it over (FileExists).
 using LogFileReader = std::function<rtl::Bytes(const rtl::BytesArrived& arrived)>;
 std::size_t ReplayLogFile(Deck& deck, const Scheduler& scheduler, const LogFileReader& read);
 

@@ -212,28 +212,31 @@ void LogReader::Line(std::string_view line) {
         if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
         if (line == kLogHeader.substr(0, kLogHeader.size() - 1)) return;
     }
-    // time TAB grade TAB ms TAB card [TAB later fields]
-    const std::size_t msEnd = line.find('\t', kTimeLength + 3);
-    const std::size_t cardEnd = msEnd == std::string_view::npos ? msEnd : line.find('\t', msEnd + 1);
-    const auto time = line.size() > kTimeLength + 3 ? TimeOf(line.substr(0, kTimeLength)) : std::nullopt;
-    const auto answerMs = msEnd == std::string_view::npos
-                              ? std::nullopt
-                              : ParseAnswerMs(line.substr(kTimeLength + 3, msEnd - kTimeLength - 3));
-    if (!time || !answerMs || line[kTimeLength] != '\t' || line[kTimeLength + 1] < '1' ||
-        line[kTimeLength + 1] > '4' || line[kTimeLength + 2] != '\t') {
+    Review review;
+    if (Parse(line, review))
+        take_(review);
+    else
         ++skipped_;
-        return;
+}
+
+// time TAB grade TAB ms TAB card [TAB later fields]
+bool LogReader::Parse(std::string_view line, Review& review) {
+    constexpr std::size_t kGradeAt = kTimeLength + 1, kMsAt = kTimeLength + 3;
+    if (line.size() <= kMsAt || line[kTimeLength] != '\t' || line[kGradeAt + 1] != '\t') return false;
+    const char grade = line[kGradeAt];
+    const std::size_t msEnd = line.find('\t', kMsAt);
+    if (grade < '1' || grade > '4' || msEnd == std::string_view::npos) return false;
+    const auto time = TimeOf(line.substr(0, kTimeLength));
+    const auto answerMs = ParseAnswerMs(line.substr(kMsAt, msEnd - kMsAt));
+    if (!time || !answerMs) return false;
+    std::string_view card = line.substr(msEnd + 1);
+    card = card.substr(0, card.find('\t'));
+    if (card.find('\\') != std::string_view::npos) {
+        if (!Unescape(card, unescaped_)) return false;
+        card = unescaped_;
     }
-    Review review{*time, static_cast<Grade>(line[kTimeLength + 1] - '0'), *answerMs,
-                  line.substr(msEnd + 1, cardEnd == std::string_view::npos ? cardEnd : cardEnd - msEnd - 1)};
-    if (review.card.find('\\') != std::string_view::npos) {
-        if (!Unescape(review.card, unescaped_)) {
-            ++skipped_;
-            return;
-        }
-        review.card = unescaped_;
-    }
-    take_(review);
+    review = {*time, static_cast<Grade>(grade - '0'), *answerMs, card};
+    return true;
 }
 
 // Lines come in the order of time, so most share their date with the line before.

@@ -53,6 +53,8 @@ class LogReader {
 
   private:
     void Line(std::string_view line);
+    // The review a line holds; false when it holds none.
+    bool Parse(std::string_view line, Review& review);
     // The moment of the line's first 20 bytes, as ParseTime reads it.
     std::optional<learn::Time> TimeOf(std::string_view text);
 
