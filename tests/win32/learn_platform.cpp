@@ -6,6 +6,6 @@ bool UseEasternEuropeanTime() { return false; }
 
 // The log lives beside the settings file.
 std::string ReviewLogPathIn(const std::string& folder) {
-    platform::headless::SetSettingsPath(folder + "\\tolvik.ini");
+    headless::SetSettingsPath(folder + "\\tolvik.ini");
     return folder + "\\reviews.tsv";
 }
