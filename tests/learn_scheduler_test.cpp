@@ -311,6 +311,12 @@ TEST(Calendar, ClockChangesAtAndAroundMidnight) {
 }
 
 TEST(LocalTime, FollowsTheSystemsZoneRules) {
+    // Whatever the machine's zone: whole quarter hours within a day's span of UTC.
+    for (const Time moment : {Time{0}, kStart, Time{4102444800}}) {
+        const std::int64_t offset = platform::LocalUtcOffset(moment);
+        EXPECT_EQ(offset % (15 * kMinute), 0) << moment;
+        EXPECT_LE(std::abs(offset), 14 * kHour) << moment;
+    }
     if (!UseEasternEuropeanTime()) GTEST_SKIP() << "this system's zone cannot be set by the test";
     EXPECT_EQ(platform::LocalUtcOffset(1768478400), 2 * kHour); // 2026-01-15, winter
     EXPECT_EQ(platform::LocalUtcOffset(1784116800), 3 * kHour); // 2026-07-15, summer
