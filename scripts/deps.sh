@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs, skipping those already there.
-# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, sanitize, soak, windows, package, docs, repeat)
+# Usage: scripts/deps.sh GROUP...   (groups: build, qt, qt-test, node, sanitize, soak, windows, package, docs, repeat)
 set -euo pipefail
 
 declare -A GROUPS_=(
@@ -45,6 +45,11 @@ GROUPS_[docs]="imagemagick optipng"
 
 # scripts/repeat-tests.sh: a CPU hog that keeps every core busy while the suites run again and again.
 GROUPS_[repeat]="stress-ng"
+
+# The scheduler's test against its published reference (ts-fsrs, which the test installs with npm ci):
+# node and npm, which Debian packs apart and other builds of nodejs bring along.
+GROUPS_[node]="nodejs"
+command -v npm >/dev/null 2>&1 || GROUPS_[node]+=" npm"
 
 # Mode one: the font dialog's Times New Roman (a metric-compatible face) and Qt's own dialog texts in Russian.
 GROUPS_[qt]+=" fonts-liberation qt6-translations-l10n"

@@ -1,0 +1,208 @@
+// Any bytes as a review log, read whole and arriving in pieces as a file is read: the reviews and
+// the count of skipped lines, checked against a plain line-by-line reading of the same rules; and
+// every review read comes back the same from its own formatted line. The same input is also spelled
+// as a log (well-formed lines with now and then a damaged field, a bad escape, a CR, a missing line
+// end, a header or a byte-order mark), which random bytes seldom are, so that the reader's paths for
+// good lines are met as often as those for bad ones.
+#include "arriving.h"
+#include "learn/review_log.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Require(bool ok) {
+    if (!ok) std::abort();
+}
+
+struct Owned {
+    learn::Time time;
+    int grade;
+    std::uint32_t answerMs;
+    std::string card;
+    bool operator==(const Owned&) const = default;
+};
+
+struct Reading {
+    std::vector<Owned> reviews;
+    std::size_t skipped = 0;
+    bool operator==(const Reading&) const = default;
+};
+
+bool IsLeap(long year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Counted a year and a month at a time, without a formula.
+std::optional<learn::Time> PlainTime(const std::string& text) {
+    const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != shape.size()) return std::nullopt;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t length) {
+        return std::stol(text.substr(at, length));
+    };
+    const long year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const long hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const long lengths[] = {31, IsLeap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > lengths[month - 1] || hour > 23 || minute > 59 ||
+        second > 59)
+        return std::nullopt;
+    long days = 0;
+    for (long y = 1970; y < year; ++y)
+        days += IsLeap(y) ? 366 : 365;
+    for (long y = year; y < 1970; ++y)
+        days -= IsLeap(y) ? 366 : 365;
+    for (long m = 1; m < month; ++m)
+        days += lengths[m - 1];
+    days += day - 1;
+    return ((days * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+std::optional<std::string> PlainCard(const std::string& text) {
+    std::string card;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            card += text[i];
+        } else if (i + 1 < text.size() && std::string("trn\\").find(text[i + 1]) != std::string::npos) {
+            card += text[i + 1] == 't' ? '\t' : text[i + 1] == 'r' ? '\r' : text[i + 1] == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return card;
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+    std::vector<std::string> parts{""};
+    for (const char c : text) {
+        if (c == at)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+std::optional<Owned> PlainLine(const std::string& line) {
+    const std::vector<std::string> fields = Split(line, '\t');
+    if (fields.size() < 4) return std::nullopt;
+    const auto time = PlainTime(fields[0]);
+    const std::string& grade = fields[1];
+    const std::string& ms = fields[2];
+    const bool msDigits =
+        !ms.empty() && ms.size() <= 9 && ms.find_first_not_of("0123456789") == std::string::npos;
+    const auto card = PlainCard(fields[3]);
+    if (!time || grade.size() != 1 || grade[0] < '1' || grade[0] > '4' || !msDigits || !card)
+        return std::nullopt;
+    return Owned{*time, grade[0] - '0', static_cast<std::uint32_t>(std::stoul(ms)), *card};
+}
+
+Reading PlainReading(const std::string& text) {
+    Reading r;
+    std::vector<std::string> lines = Split(text, '\n');
+    // What follows the last line end is a line cut short, when there is any.
+    if (!lines.back().empty()) ++r.skipped;
+    lines.pop_back();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (i == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        if (i == 0 && line == "time\tgrade\tms\tcard") continue;
+        if (const auto review = PlainLine(line))
+            r.reviews.push_back(*review);
+        else
+            ++r.skipped;
+    }
+    return r;
+}
+
+Owned Own(const learn::Review& review) {
+    return {review.time, static_cast<int>(review.grade), review.answerMs, std::string(review.card)};
+}
+
+void CheckRead(const std::string& text, const std::vector<std::size_t>& pieces) {
+    const Reading expected = PlainReading(text);
+    Reading whole;
+    whole.skipped =
+        learn::ReadLog(text, [&](const learn::Review& review) { whole.reviews.push_back(Own(review)); });
+    Require(whole == expected);
+
+    Reading pieced;
+    learn::LogReader reader([&](const learn::Review& review) { pieced.reviews.push_back(Own(review)); });
+    const rtl::Bytes bytes =
+        ArriveInPieces(text, pieces, [&](char* data, std::size_t filled) { reader.Feed(data, filled); });
+    reader.Finish(bytes.data(), bytes.size());
+    pieced.skipped = reader.Skipped();
+    Require(pieced == expected);
+
+    for (const Owned& review : expected.reviews) {
+        const std::string line = learn::FormatReview(
+            {review.time, static_cast<learn::Grade>(review.grade), review.answerMs, review.card});
+        Reading again;
+        again.skipped =
+            learn::ReadLog(line, [&](const learn::Review& r) { again.reviews.push_back(Own(r)); });
+        Require(again.skipped == 0 && again.reviews.size() == 1 && again.reviews[0] == review);
+    }
+}
+
+// Four bytes a line: mostly well formed, now and then damaged in one place.
+std::string SpelledLog(const std::uint8_t* data, std::size_t size) {
+    const char* const pieces[] = {"кот", " = ", "cat", "\\t", "\\\\", "\\n",
+                                  "\\r", "\\x", "\t",  "\r",  "Ё",    "\\"};
+    std::string out;
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
+        const std::uint32_t v =
+            data[i] | data[i + 1] << 8 | data[i + 2] << 16 | std::uint32_t{data[i + 3]} << 24;
+        // From the year 69 to the year 8000 or so.
+        const learn::Time time = static_cast<learn::Time>(v) * 59 - 60'000'000'000;
+        std::string card;
+        for (std::uint32_t k = v; k > 0 && card.size() < 24; k /= 12)
+            card += pieces[k % 12];
+        std::string line = learn::FormatTime(time) + '\t' + static_cast<char>('0' + data[i] % 6) + '\t' +
+                           std::to_string(v % 2000) + '\t' + card + '\n';
+        switch (data[i + 1] % 16) {
+        case 0: // runs into the next line
+            line.pop_back();
+            break;
+        case 1:
+            line[data[i + 2] % line.size()] = static_cast<char>(data[i + 3]);
+            break;
+        case 2:
+            line.insert(line.size() - 1, "\r");
+            break;
+        case 3:
+            line = "time\tgrade\tms\tcard\n";
+            break;
+        case 4:
+            line = "\xEF\xBB\xBF" + line;
+            break;
+        case 5:
+            line.insert(line.size() - 1, "\tforward");
+            break;
+        case 6:
+            line = "\n";
+            break;
+        default:
+            break;
+        }
+        out += line;
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::size_t> pieces;
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 3); ++i)
+        pieces.push_back(1 + data[i] % 53);
+    if (pieces.empty()) pieces.push_back(1);
+    CheckRead(bytes, pieces);
+    CheckRead(SpelledLog(data, size), pieces);
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The order in which the review tab asks cards, and its counts, on a set clock in a zone three hours
+// east of UTC, whose days begin at 21:00 UTC.
+#include "learn/review_order.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using learn::kDay;
+using learn::kHour;
+using learn::kMinute;
+using learn::Phase;
+using learn::Time;
+
+constexpr Time kNow = 1773133200;         // 2026-03-10T09:00:00Z, noon in the zone
+constexpr Time kTomorrow = 1773176400;    // 2026-03-10T21:00:00Z, the zone's next midnight
+constexpr Time kToday = kTomorrow - kDay; // and its last one
+
+const learn::Calendar& Zone() {
+    static const learn::Calendar zone([](Time) { return 3 * kHour; });
+    return zone;
+}
+
+learn::Deck MakeDeck(int cards) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < cards; ++i)
+        lines.push_back("слово " + std::to_string(i) + " = word");
+    return learn::Deck(lines);
+}
+
+void Set(learn::Deck& deck, std::size_t card, Phase phase, Time due, Time firstReview = kNow - 30 * kDay) {
+    learn::CardState& state = deck[card].state;
+    state.phase = phase;
+    state.due = due;
+    state.firstReview = firstReview;
+}
+
+// Learning steps due now and later, reviews overdue, due later today and due tomorrow, and new cards.
+learn::Deck MixedDeck() {
+    learn::Deck deck = MakeDeck(10);
+    Set(deck, 0, Phase::Learning, kNow - 5 * kMinute);
+    Set(deck, 1, Phase::Relearning, kNow - kMinute);
+    Set(deck, 2, Phase::Learning, kNow + 5 * kMinute);
+    Set(deck, 3, Phase::Review, kNow - 3 * kDay);
+    Set(deck, 4, Phase::Review, kNow - kDay);
+    Set(deck, 5, Phase::Review, kTomorrow - kHour); // 23:00 today
+    Set(deck, 6, Phase::Review, kTomorrow + 30 * kMinute);
+    Set(deck, 9, Phase::Review, kNow - kDay + 10);
+    return deck;
+}
+
+TEST(ReviewOrder, StepsThenTheMostOverdueThenNewCards) {
+    learn::Deck deck = MixedDeck();
+    std::vector<std::size_t> asked;
+    for (learn::Pick pick = learn::NextCard(deck, Zone(), kNow, 20); pick.card;
+         pick = learn::NextCard(deck, Zone(), kNow, 20)) {
+        asked.push_back(*pick.card);
+        // Answered: due again in a week, and first reviewed now when it was new.
+        const bool fresh = deck[*pick.card].state.phase == Phase::New;
+        Set(deck, *pick.card, Phase::Review, kNow + 7 * kDay,
+            fresh ? kNow : deck[*pick.card].state.firstReview);
+        ASSERT_LT(asked.size(), 20u);
+    }
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 3, 4, 9, 5, 7, 8}));
+    // Then nothing until the learning step five minutes on.
+    EXPECT_EQ(learn::NextCard(deck, Zone(), kNow, 20).later, kNow + 5 * kMinute);
+    EXPECT_EQ(learn::NextCard(deck, Zone(), kNow + 5 * kMinute, 20).card, 2u);
+}
+
+TEST(ReviewOrder, Counts) {
+    const learn::Deck deck = MixedDeck();
+    const learn::Counts counts = learn::CountCards(deck, Zone(), kNow, 20);
+    EXPECT_EQ(counts.fresh, 2);
+    EXPECT_EQ(counts.learning, 2);
+    EXPECT_EQ(counts.due, 4);
+}
+
+TEST(ReviewOrder, CountsAcrossMidnight) {
+    const learn::Deck deck = MixedDeck();
+    const learn::Counts before = learn::CountCards(deck, Zone(), kTomorrow - 1, 20);
+    EXPECT_EQ(before.learning, 3);
+    EXPECT_EQ(before.due, 4) << "the review due at 00:30 is tomorrow's";
+    const learn::Counts after = learn::CountCards(deck, Zone(), kTomorrow, 20);
+    EXPECT_EQ(after.due, 5);
+    // In UTC that review, at 21:30, is the same day's already at noon.
+    EXPECT_EQ(learn::CountCards(deck, learn::Calendar(), kNow, 20).due, 5);
+}
+
+TEST(ReviewOrder, TheDailyLimitOfNewCards) {
+    learn::Deck deck = MakeDeck(6);
+    // Started today in the zone: at 00:30 and just now; at 23:30 the night before is yesterday.
+    Set(deck, 0, Phase::Review, kNow + 3 * kDay, kToday + 30 * kMinute);
+    Set(deck, 1, Phase::Review, kNow + 3 * kDay, kNow - kHour);
+    Set(deck, 2, Phase::Review, kNow + 3 * kDay, kToday - 30 * kMinute);
+    struct Case {
+        Time now;
+        int limit;
+        int fresh;
+    };
+    const Case cases[] = {{kNow, 5, 3}, {kNow, 4, 2},          {kNow, 3, 1},     {kNow, 2, 0},
+                          {kNow, 0, 0}, {kTomorrow - 1, 2, 0}, {kTomorrow, 2, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(learn::CountCards(deck, Zone(), c.now, c.limit).fresh, c.fresh) << c.now << " " << c.limit;
+        const learn::Pick pick = learn::NextCard(deck, Zone(), c.now, c.limit);
+        if (c.fresh > 0) {
+            EXPECT_EQ(pick.card, 3u) << "new cards in the dictionary's order";
+        } else {
+            EXPECT_EQ(pick.card, std::nullopt);
+            EXPECT_EQ(pick.later, kTomorrow) << "more new cards with the next day";
+        }
+    }
+}
+
+TEST(ReviewOrder, WhenNothingIsDue) {
+    learn::Deck deck = MakeDeck(2);
+    Set(deck, 0, Phase::Review, kTomorrow + 2 * kDay + 10 * kHour);
+    Set(deck, 1, Phase::Review, kTomorrow + 5 * kDay);
+    // A review falls due at the start of its day.
+    EXPECT_EQ(learn::NextCard(deck, Zone(), kNow, 20).later, kTomorrow + 2 * kDay);
+    Set(deck, 1, Phase::Relearning, kTomorrow + kHour);
+    EXPECT_EQ(learn::NextCard(deck, Zone(), kNow, 20).later, kTomorrow + kHour);
+    const learn::Pick none = learn::NextCard(MakeDeck(0), Zone(), kNow, 20);
+    EXPECT_EQ(none.card, std::nullopt);
+    EXPECT_EQ(none.later, std::nullopt);
+    EXPECT_EQ(learn::CountCards(MakeDeck(0), Zone(), kNow, 20).fresh, 0);
+}
+
+} // namespace
