@@ -2,6 +2,7 @@
 // the real handler, each beside the floor of any load: one read into fresh memory and a line count.
 // Prints the medians of interleaved pairs of runs, the peak memory and the memory held afterwards.
 #include "platform/headless/headless.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"

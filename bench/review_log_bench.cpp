@@ -7,6 +7,7 @@
 // Usage: review_log_bench [folder] [pairs]
 #include "learn/deck.h"
 #include "learn/review_log.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/system.h"
 

@@ -4,7 +4,7 @@
 #include "learn/deck.h"
 #include "learn/review_log.h"
 #include "learn_platform.h"
-#include "platform/append_file.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "rtl/errors.h"
 

@@ -1,6 +1,7 @@
 #include "files.h"
 #include "fixture.h"
 
+#include "platform/files.h"
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"

@@ -152,7 +152,7 @@ TEST_F(ScatterTest, FirstTickOfTheRunTiltsFortyDegreesInFixedColours) {
     const auto colours = DrawsOf(Draw::TextColor);
     ASSERT_EQ(fonts.size(), 1u);
     ASSERT_EQ(colours.size(), 1u);
-    EXPECT_EQ(fonts[0].Font.Escapement, 400);
+    EXPECT_EQ(fonts[0].Style.Slant, 400);
     EXPECT_EQ(colours[0].Color, TColor(8 | 219 << 8 | 51 << 16));
 }
 
@@ -166,18 +166,12 @@ TEST_F(ScatterTest, FontDescriptionIsFilledAfreshEveryTick) {
         Ticks(1);
         const auto fonts = DrawsOf(Draw::SelectFont);
         ASSERT_EQ(fonts.size(), 1u);
-        TLogFont expected{.Height = Form1->SpinEdit7.Value(),
-                          .Width = Form1->SpinEdit7.Value(),
-                          .Escapement = fonts[0].Font.Escapement,
-                          .Orientation = 0,
-                          .Weight = 750,
-                          .CharSet = 1,
-                          .OutPrecision = 4,
-                          .ClipPrecision = 0,
-                          .Quality = 1,
-                          .PitchAndFamily = 0x30,
-                          .FaceName = ""};
-        EXPECT_EQ(fonts[0].Font, expected);
+        const TTextStyle expected{.Height = Form1->SpinEdit7.Value(),
+                                  .Width = Form1->SpinEdit7.Value(),
+                                  .Slant = fonts[0].Style.Slant,
+                                  .Weight = 750,
+                                  .FixedPitch = true};
+        EXPECT_EQ(fonts[0].Style, expected);
         EXPECT_EQ(fonts[0].Form, "Form3");
     }
 }
@@ -244,7 +238,7 @@ TEST_F(ScatterTest, RandomPlacesSlantsAndColoursFollowTheGenerator) {
             const int y = expected.Next(c.outer.cy - 100);
             const int x = expected.Next(static_cast<std::int32_t>(static_cast<std::uint32_t>(c.outer.cx) -
                                                                   static_cast<std::uint32_t>(reserved)));
-            EXPECT_EQ(fonts[i].Font.Escapement, escapement);
+            EXPECT_EQ(fonts[i].Style.Slant, escapement);
             EXPECT_EQ(colours[i].Color, red | green << 8 | blue << 16);
             EXPECT_EQ(texts[i].Y, y);
             EXPECT_EQ(texts[i].X, x);

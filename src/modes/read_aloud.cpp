@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kVoiceProgId[] = "SAPI.SpVoice";
 constexpr int kVoiceRate = -3;
 constexpr std::uint32_t kPauseAfterReading = 1000;
 
@@ -30,9 +29,8 @@ std::string SpokenText(const std::string& line) {
 
 void TForm1::Button4Click() {
     if (!DictionaryChosen()) return;
-    ComInitialize();
     // The old voice goes only once a new one exists, so a failed start leaves a running mode as it was.
-    Voice = CreateOleObject(kVoiceProgId);
+    Voice = OpenVoice();
     Voice->SetRate(kVoiceRate);
     // Page three's own start field, beside this button.
     WordIndex = CursorBefore(SpinEdit3.Value());
@@ -68,7 +66,7 @@ void TForm1::Timer3Timer() {
     const std::int32_t repetitions = SpinEdit2.Value();
     for (std::int32_t i = 0; i < repetitions; ++i) {
         // The engine hands the text back; the next reading speaks what it returned.
-        Voice->Speak(text, 0);
+        Voice->Speak(text);
         Sleep(kPauseAfterReading);
     }
 }

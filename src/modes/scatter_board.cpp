@@ -16,23 +16,14 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-// The heavy, wide fixed-pitch font of a tick, tilted by the tick's first draw.
-TLogFont ScatterFont(std::int32_t size) {
-    return TLogFont{
+// The heavy, wide fixed-pitch text of a tick, slanted by the tick's first draw.
+TTextStyle ScatterText(std::int32_t size) {
+    return TTextStyle{
         .Height = size,
         .Width = size,
-        .Escapement = 400 - rtl::Random(800),
-        .Orientation = 0,
+        .Slant = 400 - rtl::Random(800),
         .Weight = 750,
-        .Italic = false,
-        .Underline = false,
-        .StrikeOut = false,
-        .CharSet = DEFAULT_CHARSET,
-        .OutPrecision = OUT_TT_PRECIS,
-        .ClipPrecision = 0,
-        .Quality = DRAFT_QUALITY,
-        .PitchAndFamily = FF_MODERN,
-        .FaceName = "",
+        .FixedPitch = true,
     };
 }
 
@@ -79,7 +70,7 @@ void TForm3::Timer1Timer() {
     ScatterIndex = NextLine(ScatterIndex, WordList->Count());
 
     const std::int32_t size = Form1->SpinEdit7.Value();
-    const auto font = canvas.SelectFont(ScatterFont(size));
+    const auto font = canvas.SelectFont(ScatterText(size));
     canvas.SetBkMode(TBkMode::Transparent);
     const std::int32_t red = rtl::Random(255);
     const std::int32_t green = rtl::Random(255);

@@ -9,6 +9,7 @@ namespace platform {
 TApplication Application;
 
 void TApplication::Initialize() { native::Initialize(); }
+void TApplication::ReleaseSystem() { native::ReleaseSystem(); }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
     TForm* created = form.get();

@@ -11,8 +11,11 @@ namespace platform {
 
 class TApplication {
   public:
-    // Readies the front end; comes before the first window is created.
+    // Readies the front end and what it takes of the system (on Windows, COM for the GUI thread, which
+    // the voice needs); comes before the first window is created.
     void Initialize();
+    // Lets go of what Initialize took of the system; comes once the voices are released.
+    void ReleaseSystem();
     // Creates a window; the first one created becomes the main window. Its OnCreate runs before the
     // native window exists.
     template <class F> void CreateForm(F*& ref) {

@@ -14,8 +14,8 @@ TCanvas::SelectedFont::~SelectedFont() {
     if (font_) native::ReleaseCanvasFont(canvas_, font_);
 }
 
-TCanvas::SelectedFont TCanvas::SelectFont(const TLogFont& font) {
-    return SelectedFont(handle_, handle_ ? native::SelectCanvasFont(handle_, font) : nullptr);
+TCanvas::SelectedFont TCanvas::SelectFont(const TTextStyle& style) {
+    return SelectedFont(handle_, handle_ ? native::SelectCanvasFont(handle_, style) : nullptr);
 }
 
 void TCanvas::SetBkMode(TBkMode mode) {

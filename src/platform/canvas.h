@@ -10,27 +10,17 @@
 
 namespace platform {
 
-// A logical font as the system's font mapper takes it; every field is passed on as it is.
-struct TLogFont {
-    std::int32_t Height = 0;     // cell height in pixels; 0 and below are left to the font system
-    std::int32_t Width = 0;      // average character width in pixels
-    std::int32_t Escapement = 0; // tenths of a degree, counter-clockwise
-    std::int32_t Orientation = 0;
-    std::int32_t Weight = 0; // 400 normal, 700 bold
-    bool Italic = false, Underline = false, StrikeOut = false;
-    int CharSet = DEFAULT_CHARSET;
-    int OutPrecision = 0;
-    int ClipPrecision = 0;
-    int Quality = 0;
-    int PitchAndFamily = 0;
-    std::string FaceName{}; // empty: the mapper picks a face of the family
+// How text is drawn on a canvas: its size, slant, weight and pitch. The front end finds a face that
+// fits and draws it quickly, without smoothing.
+struct TTextStyle {
+    std::int32_t Height = 0;   // cell height in pixels; 0 and below are left to the font system
+    std::int32_t Width = 0;    // average character width in pixels
+    std::int32_t Slant = 0;    // tenths of a degree, counter-clockwise, about the text's top left
+    std::int32_t Weight = 400; // 400 normal, 700 bold
+    bool FixedPitch = false;   // every character as wide as the others
 
-    bool operator==(const TLogFont&) const = default;
+    bool operator==(const TTextStyle&) const = default;
 };
-
-constexpr int OUT_TT_PRECIS = 4;
-constexpr int DRAFT_QUALITY = 1;
-constexpr int FF_MODERN = 0x30;
 
 enum class TBkMode { Transparent = 1, Opaque = 2 };
 
@@ -43,8 +33,8 @@ class TCanvas {
     TCanvas& operator=(const TCanvas&) = delete;
     ~TCanvas();
 
-    // A font made from a description and selected for as long as this object lives; then the font
-    // that was selected before comes back and this one is deleted.
+    // A font of that style, selected for as long as this object lives; then the font that was
+    // selected before comes back and this one is deleted.
     class SelectedFont {
       public:
         SelectedFont(const SelectedFont&) = delete;
@@ -57,7 +47,7 @@ class TCanvas {
         void* canvas_;
         void* font_;
     };
-    [[nodiscard]] SelectedFont SelectFont(const TLogFont& font);
+    [[nodiscard]] SelectedFont SelectFont(const TTextStyle& style);
 
     void SetBkMode(TBkMode mode);
     void SetTextColor(TColor color);
@@ -79,7 +69,7 @@ TSize OuterSize(const TForm& form);
 namespace platform::native {
 void* OpenCanvas(TForm& form); // null when the form has no native window
 void CloseCanvas(void* canvas);
-void* SelectCanvasFont(void* canvas, const TLogFont& font);
+void* SelectCanvasFont(void* canvas, const TTextStyle& style);
 void ReleaseCanvasFont(void* canvas, void* font);
 void SetCanvasBkMode(void* canvas, TBkMode mode);
 void SetCanvasTextColor(void* canvas, TColor color);

@@ -37,6 +37,8 @@ TForm* TControl::ParentForm() {
     return c->Kind == ControlKind::Form ? static_cast<TForm*>(c) : nullptr;
 }
 
+const TForm* TControl::ParentForm() const { return const_cast<TControl*>(this)->ParentForm(); }
+
 void TControl::Changed(Change what) {
     if (Handle) native::Changed(*this, what);
 }
@@ -95,11 +97,11 @@ void TControl::SetFontColor(TColor color) {
 }
 
 void TControl::CreateHandle() {
-    if (!Handle) native::CreateHandle(*this);
+    if (!Handle) CreatePeer();
 }
 
 void TControl::DestroyHandle() {
-    if (Handle) native::DestroyHandle(*this);
+    if (Handle) native::DestroyPeer(*this);
     Handle = nullptr;
 }
 
@@ -343,9 +345,24 @@ void TForm::DoCreate() {
     if (OnCreate) Application.Dispatch(OnCreate);
 }
 
+bool TForm::Shortcut(char32_t key) {
+    if (!OnShortcut) return false;
+    bool taken = false;
+    Application.Dispatch([&] { taken = OnShortcut(key); });
+    return taken;
+}
+
 void TForm::UserChangedState(TWindowState state) {
     state_ = state;
     if (state == TWindowState::wsMinimized && OnMinimize) Application.Dispatch(OnMinimize);
 }
+
+bool InKeyedForm(const TControl& control) {
+    const TForm* form = control.ParentForm();
+    return form && form->TransparentColor;
+}
+
+int WindowSystemSide(int side) { return std::clamp(side, 0, kLargestWindowSide); }
+int WindowSystemPlace(int place) { return std::clamp(place, -kLargestWindowSide - 1, kLargestWindowSide); }
 
 } // namespace platform

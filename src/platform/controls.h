@@ -9,8 +9,31 @@
 
 namespace platform {
 
+class TControl;
 class TWinControl;
 class TForm;
+class TLabel;
+class TButton;
+class TCheckBox;
+class TSpinEdit;
+class TPageControl;
+class TTabSheet;
+
+namespace native {
+// A control's native object. Each front end defines this base of its own peers, one kind of peer
+// per family of controls; the portable code only holds it.
+class Peer;
+// Each front end makes the peer of each kind of control (all of the control's state is set by then)
+// and destroys it.
+void CreatePeer(TForm& form);
+void CreatePeer(TLabel& label);
+void CreatePeer(TButton& button);
+void CreatePeer(TCheckBox& box);
+void CreatePeer(TSpinEdit& field);
+void CreatePeer(TPageControl& pages);
+void CreatePeer(TTabSheet& page);
+void DestroyPeer(TControl& control);
+} // namespace native
 
 enum class ControlKind { Form, Label, Button, CheckBox, SpinEdit, PageControl, TabSheet };
 
@@ -32,6 +55,7 @@ class TControl {
     const std::string Name;
     TWinControl* Parent() const { return parent_; }
     TForm* ParentForm();
+    const TForm* ParentForm() const;
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -51,12 +75,14 @@ class TControl {
     void SetFontColor(TColor color);
 
     int TabOrder = -1; // -1: not a tab stop
-    void* Handle = nullptr;
+    native::Peer* Handle = nullptr;
     bool HandleAllocated() const { return Handle != nullptr; }
     virtual void CreateHandle();
     void DestroyHandle();
 
   protected:
+    // Asks the front end for this kind of control's peer.
+    virtual void CreatePeer() = 0;
     void Changed(Change what);
     // Tells the form that the user changed what the control holds.
     void UserChanged();
@@ -96,6 +122,7 @@ class TLabel : public TControl {
     void MouseLeave();
 
   protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
     void TextChanged() override { AdjustSize(); }
 
   public:
@@ -124,6 +151,9 @@ class TButton : public TControl {
     TButton(TWinControl* parent, std::string name) : TControl(ControlKind::Button, parent, std::move(name)) {}
     TNotifyEvent OnClick;
     void Click(); // front end event
+
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
 };
 
 class TCheckBox : public TControl {
@@ -133,6 +163,9 @@ class TCheckBox : public TControl {
     bool Checked() const { return checked_; }
     void SetChecked(bool checked);
     void UserToggled(bool checked); // front end event
+
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
 
   private:
     bool checked_ = false;
@@ -150,12 +183,18 @@ class TSpinEdit : public TControl {
     // Whether a typed character is taken; the front end beeps at the others.
     static bool AcceptsChar(char32_t ch, char32_t decimalSeparator);
     void UserEdited(std::string text); // front end event
+
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
 };
 
 class TTabSheet : public TWinControl {
   public:
     TTabSheet(TWinControl* pageControl, std::string name)
         : TWinControl(ControlKind::TabSheet, pageControl, std::move(name)) {}
+
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
 };
 
 class TPageControl : public TWinControl {
@@ -167,6 +206,9 @@ class TPageControl : public TWinControl {
     TTabSheet* ActivePage() const { return active_ < 0 ? nullptr : Pages[active_]; }
     void SetActivePage(TTabSheet* page);
     void UserSelected(int index); // front end event
+
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
 
   private:
     int active_ = -1;
@@ -202,6 +244,11 @@ class TForm : public TWinControl {
     TNotifyEvent OnCreate, OnShow, OnClose;
     // The user changed a field, a check box or the page in front; the window was minimised.
     TNotifyEvent OnUserChange, OnMinimize;
+    // A key that stands for a command (a digit, a letter, Space, Enter: the character it types),
+    // pressed anywhere in the window but in a field, which takes its own keys. True when it was taken;
+    // otherwise the key does what it does anyway (Space and Enter press the focused button).
+    std::function<bool(char32_t key)> OnShortcut;
+    bool Shortcut(char32_t key); // front end event
     // Files dropped on the window, full paths in the order given; a window with this set takes drops.
     std::function<void(const std::vector<std::string>&)> OnDropFiles;
     void DropFiles(const std::vector<std::string>& paths); // front end event
@@ -222,6 +269,9 @@ class TForm : public TWinControl {
     void SetTop(int top);
     bool Placed() const { return placed_; }
 
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
+
   private:
     void CentreOnScreen();
     int clientWidth_ = 0, clientHeight_ = 0;
@@ -229,5 +279,17 @@ class TForm : public TWinControl {
     bool shownOnce_ = false;
     bool placed_ = false;
 };
+
+// Whether the control stands in a colour-keyed window, where text is drawn without smoothing: a
+// smoothed edge would leave a fringe of blended key colour around the letters.
+bool InKeyedForm(const TControl& control);
+
+// What a real window is asked for. X11 and Windows keep a window's size within 32767 and its place
+// within 16 signed bits, and a larger request breaks the connection (X11) or overflows a sum with
+// the frame (Windows); the program keeps the values it works out, and only the real window is held
+// within these, clipping what lies beyond.
+constexpr int kLargestWindowSide = 32767;
+int WindowSystemSide(int side);
+int WindowSystemPlace(int place);
 
 } // namespace platform

@@ -22,16 +22,15 @@ class TFontDialog;
 namespace platform::native {
 
 // Application
-void Initialize(); // before the first window is created
-void RunLoop();    // until Terminate
+void Initialize();    // before the first window is created
+void ReleaseSystem(); // what Initialize took of the system, once the voices are gone
+void RunLoop();       // until Terminate
 void ProcessMessages();
 void Terminate();
 std::string ExeName();
 
-// Native windows and controls. CreateHandle is called parent first and with the control's whole
-// state set; Changed after each later change.
-void CreateHandle(TControl& control);
-void DestroyHandle(TControl& control);
+// Native windows and controls: the peers are made parent first (controls.h, CreatePeer) and told of
+// each later change.
 void Changed(TControl& control, Change what);
 // Orders keyboard focus among a container's children by their TabOrder.
 void ApplyTabOrder(TWinControl& container);
@@ -58,8 +57,6 @@ bool ExecuteFontDialog(TFontDialog& dialog);
 constexpr std::size_t kArrivingPiece = 256 * 1024;
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived);
 std::string AnsiToUtf8(std::string_view bytes);
-bool ComInitialize();
-void ComUninitialize();
 TSize ScreenSize();
 int PixelsPerInch();
 // The whole desktop's left and top edge (the virtual screen's origin), which lies left of or above

@@ -19,8 +19,6 @@ void UpdateSettings(const TSettings& changes, const std::vector<TSettings::key_t
     native::WriteSettings(merged);
 }
 
-bool FileExists(const std::string& path) { return native::FileExists(path); }
-std::string ExpandFileName(const std::string& path) { return native::ExpandFileName(path); }
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return native::CommandLineArguments(argc, argv);
 }

@@ -31,10 +31,6 @@ void WriteSettings(const TSettings& settings);
 // changes. Raises rtl::Exception as WriteSettings does; the file is then as it was.
 void UpdateSettings(const TSettings& changes, const std::vector<TSettings::key_type>& removed);
 
-// Whether a file (not a folder) exists at the path.
-bool FileExists(const std::string& path);
-// The path made absolute against the current folder.
-std::string ExpandFileName(const std::string& path);
 // The program's command-line arguments after its own name, as UTF-8.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 

@@ -4,22 +4,21 @@
 
 namespace platform {
 
-// The speech engine's voice object, reached by late binding through its ProgID.
+// The system's speech voice.
 class TVoice {
   public:
     virtual ~TVoice() = default;
     virtual void SetRate(int rate) = 0;
-    // Speaks the text and returns when it has been spoken (flags 0).
-    virtual void Speak(std::string& text, int flags) = 0;
+    // Speaks the text and returns when it has been spoken; the text is then what the engine handed
+    // back, which the next reading speaks.
+    virtual void Speak(std::string& text) = 0;
 };
 
-// A new voice object of the class registered under the ProgID. Each front end provides it; when no
-// object can be had it raises the error "<system's reason>, ProgID: "<progId>"".
-std::unique_ptr<TVoice> CreateOleObject(const std::string& progId);
+// A new voice. Each front end provides it; when none can be had it raises the error
+// "<system's reason>, ProgID: "SAPI.SpVoice"", naming the voice as Windows registers it.
+std::unique_ptr<TVoice> OpenVoice();
 
-// The creation error: "%s, ProgID: "%s"".
-inline std::string OleCreateErrorText(const std::string& reason, const std::string& progId) {
-    return reason + ", ProgID: \"" + progId + "\"";
-}
+// The text of that error.
+inline std::string VoiceErrorText(const std::string& reason) { return reason + ", ProgID: \"SAPI.SpVoice\""; }
 
 } // namespace platform

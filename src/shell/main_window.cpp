@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "platform/application.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "shell/saved_state.h"
 #include "shell/state.h"

@@ -9,12 +9,7 @@
 #include "shell/saved_state.h"
 #include "shell/state.h"
 
-namespace {
-bool comInitialized = false;
-}
-
 void StartUp() {
-    comInitialized = ComInitialize();
     Application.Initialize();
     Application.CreateForm(Form1);
     Application.CreateForm(Form2);
@@ -26,12 +21,12 @@ void RunMessageLoop() { Application.Run(); }
 void ShutDown() {
     // While the windows still hold what the user left in them.
     EndSaving();
-    // The voice is released before COM goes away; the dictionary lives on until the process ends.
+    // The voice is released before the system's speech services go; the dictionary lives on until
+    // the process ends.
     Voice.reset();
     VersionText.clear();
     SiteUrl.clear();
-    if (comInitialized) ComUninitialize();
-    comInitialized = false;
+    Application.ReleaseSystem();
     Application.DestroyForms();
     Form1 = nullptr;
     Form2 = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/saved_state.h"
 
 #include "modes/floating_word.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "rtl/spinvalue.h"

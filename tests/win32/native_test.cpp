@@ -1,5 +1,6 @@
 // The Win32 front end's own side of the platform layer, run as a Windows program: timers on the
 // real message loop, text metrics, and what it reports of the machine.
+#include "platform/files.h"
 #include "platform/application.h"
 #include "platform/native.h"
 #include "platform/system.h"

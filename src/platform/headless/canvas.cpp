@@ -47,8 +47,8 @@ Draw& Record(void* canvas, Draw::Op op) {
 void* OpenCanvas(TForm& form) { return form.Handle ? &form : nullptr; }
 void CloseCanvas(void*) {}
 
-void* SelectCanvasFont(void* canvas, const TLogFont& font) {
-    Record(canvas, Draw::SelectFont).Font = font;
+void* SelectCanvasFont(void* canvas, const TTextStyle& style) {
+    Record(canvas, Draw::SelectFont).Style = style;
     return canvas;
 }
 

@@ -13,7 +13,7 @@ struct Draw {
     enum Op { SelectFont, ReleaseFont, BkMode, TextColor, FillWhite, TextOut };
     Op What = SelectFont;
     std::string Form; // the window's name
-    TLogFont Font;    // SelectFont
+    TTextStyle Style; // SelectFont
     TBkMode Mode = TBkMode::Opaque;
     TColor Color = 0;
     int X = 0, Y = 0;

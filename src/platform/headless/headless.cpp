@@ -45,8 +45,8 @@ struct State {
     std::string settingsPath;
     int settingsWrites = 0;
     bool comAvailable = true;
+    bool comInitialized = false;
     bool timersAvailable = true;
-    int handles = 0;
 };
 
 // Never destroyed, so that windows torn down at exit can still report to it.
@@ -151,6 +151,7 @@ void PressArrow(TSpinEdit& field, int delta) {
 }
 void Toggle(TCheckBox& box) { box.UserToggled(!box.Checked()); }
 void SelectPage(TPageControl& control, int index) { control.UserSelected(index); }
+bool PressKey(TForm& form, char32_t key) { return form.Shortcut(key); }
 void CloseWindow(TForm& form) { form.Close(); }
 int Beeps() { return S().beeps; }
 
@@ -191,7 +192,17 @@ namespace platform::native {
 
 using headless::S;
 
-void Initialize() {}
+// COM's apartment, as the Windows front end takes it: the record tells the tests that it comes
+// before the windows and goes after the voices.
+void Initialize() {
+    S().calls.push_back("CoInitialize");
+    S().comInitialized = S().comAvailable;
+}
+
+void ReleaseSystem() {
+    if (S().comInitialized) S().calls.push_back("CoUninitialize");
+    S().comInitialized = false;
+}
 
 void RunLoop() {
     S().calls.push_back("RunLoop");
@@ -222,21 +233,43 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
 
-// The native object of a control: only whether it exists matters here.
-void CreateHandle(TControl& control) {
-    control.Handle = &S().handles;
-    if (control.Kind == ControlKind::Form) S().calls.push_back("Create " + control.Name);
+// The native object of a control: only whether it exists matters here, and the forms' comings and
+// goings are recorded.
+class Peer {
+  public:
+    virtual ~Peer() = default;
+    virtual void Destroyed(TControl&) {}
+    virtual void Changed(TControl&, Change) {}
+};
+
+class FormPeer : public Peer {
+  public:
+    void Destroyed(TControl& form) override { S().calls.push_back("Destroy " + form.Name); }
+    void Changed(TControl& form, Change what) override {
+        if (what == Change::Visible && !form.Visible()) S().calls.push_back("Hide " + form.Name);
+    }
+};
+
+Peer* ControlPeer() {
+    static Peer peer;
+    return &peer;
 }
 
-void DestroyHandle(TControl& control) {
-    if (control.Kind == ControlKind::Form) S().calls.push_back("Destroy " + control.Name);
-    control.Handle = nullptr;
+void CreatePeer(TForm& form) {
+    static FormPeer peer;
+    form.Handle = &peer;
+    S().calls.push_back("Create " + form.Name);
 }
+void CreatePeer(TLabel& label) { label.Handle = ControlPeer(); }
+void CreatePeer(TButton& button) { button.Handle = ControlPeer(); }
+void CreatePeer(TCheckBox& box) { box.Handle = ControlPeer(); }
+void CreatePeer(TSpinEdit& field) { field.Handle = ControlPeer(); }
+void CreatePeer(TPageControl& pages) { pages.Handle = ControlPeer(); }
+void CreatePeer(TTabSheet& page) { page.Handle = ControlPeer(); }
 
-void Changed(TControl& control, Change what) {
-    if (control.Kind == ControlKind::Form && what == Change::Visible && !control.Visible())
-        S().calls.push_back("Hide " + control.Name);
-}
+void DestroyPeer(TControl& control) { control.Handle->Destroyed(control); }
+
+void Changed(TControl& control, Change what) { control.Handle->Changed(control, what); }
 
 void ApplyTabOrder(TWinControl&) {}
 
@@ -300,13 +333,6 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) 
     S().boxScripts.pop_front();
     whileOpen(box);
 }
-
-bool ComInitialize() {
-    S().calls.push_back("CoInitialize");
-    return S().comAvailable;
-}
-
-void ComUninitialize() { S().calls.push_back("CoUninitialize"); }
 
 TSize ScreenSize() { return S().screen; }
 int PixelsPerInch() { return S().pixelsPerInch; }

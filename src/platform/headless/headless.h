@@ -44,6 +44,8 @@ void SetText(TSpinEdit& field, std::string text);
 void PressArrow(TSpinEdit& field, int delta);
 void Toggle(TCheckBox& box);
 void SelectPage(TPageControl& control, int index);
+// A key pressed in the window outside its fields ('1', ' ', '\r'); true when the window took it.
+bool PressKey(TForm& form, char32_t key);
 void CloseWindow(TForm& form);
 int Beeps();
 

@@ -34,8 +34,8 @@ class RecordingVoice : public platform::TVoice {
         RecordCall("Voice " + id_ + " rate " + std::to_string(rate));
         FailIfScripted(VoiceStep::Rate);
     }
-    void Speak(std::string& text, int flags) override {
-        RecordCall("Voice " + id_ + " Speak " + text + (flags ? " flags " + std::to_string(flags) : ""));
+    void Speak(std::string& text) override {
+        RecordCall("Voice " + id_ + " Speak " + text);
         FailIfScripted(VoiceStep::Speak);
     }
 
@@ -55,10 +55,12 @@ void ResetVoices() { V() = Voices(); }
 
 namespace platform {
 
-std::unique_ptr<TVoice> CreateOleObject(const std::string& progId) {
-    headless::RecordCall("CreateOleObject " + progId);
+// As the Windows front end opens it: COM for the thread, then the object registered as the voice.
+std::unique_ptr<TVoice> OpenVoice() {
+    headless::RecordCall("CoInitialize");
+    headless::RecordCall("CreateOleObject SAPI.SpVoice");
     if (const auto& reason = headless::V().errors[static_cast<std::size_t>(headless::VoiceStep::Create)])
-        throw rtl::Exception(OleCreateErrorText(*reason, progId));
+        throw rtl::Exception(VoiceErrorText(*reason));
     return std::make_unique<headless::RecordingVoice>();
 }
 

@@ -1,5 +1,5 @@
 // Durable appends on POSIX systems: O_APPEND under flock, then fsync.
-#include "platform/append_file.h"
+#include "platform/files.h"
 #include "rtl/errors.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Durable appends on Windows: a write at the end under LockFileEx, then FlushFileBuffers.
-#include "platform/append_file.h"
+#include "platform/files.h"
 #include "platform/native.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"

@@ -1,10 +1,23 @@
 #pragma once
-// Appending to a file that several programs may write at once, so that every line that was appended
-// survives a crash or a power cut whole: the review log.
+// Files: reading a whole one, where one is, and appending to one that several programs may write at
+// once. (The settings file's own reading and safe writing are in settings.h.)
+#include "rtl/bytes.h"
+
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The whole of an existing file, opened for reading and shared for reading only. Raises
+// EFOpenError with the system's message when it cannot be opened. `arrived`, when given, is told
+// each time more of it is in, so that it can be worked on while it is still in the cache.
+rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived = {});
+// Whether a file (not a folder) exists at the path.
+bool FileExists(const std::string& path);
+// The path made absolute against the current folder.
+std::string ExpandFileName(const std::string& path);
+// The folder part of a full path, with its trailing separator.
+std::string ExtractFilePath(const std::string& path);
 
 // Appends one line (`line` ends with its line end) to the file at `path` and puts it on the disk
 // before it returns. The file is locked meanwhile, so that lines of two programs never mix. `header`
