@@ -52,8 +52,8 @@ void ProgramTest::Load(std::optional<std::string> path) {
 
 std::vector<std::string> ProgramTest::Lines() const {
     std::vector<std::string> out;
-    for (int i = 0; i < WordList->Count(); ++i)
-        out.push_back((*WordList)[i]);
+    for (int i = 0; i < Form1->WordList.Count(); ++i)
+        out.push_back(Form1->WordList[i]);
     return out;
 }
 

@@ -3,7 +3,6 @@
 #include "modes/floating_word.h"
 #include "modes/scatter_board.h"
 #include "platform/headless/headless.h"
-#include "shell/state.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>

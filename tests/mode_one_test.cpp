@@ -102,7 +102,7 @@ TEST_F(ModeOneTest, ShorterDictionaryWhileRunningGoesOnFromLineZero) {
     Start(0);
     EXPECT_EQ(Counters(4), (std::vector<std::string>{"0", "1", "2", "3"}));
     LoadLines(2, "short.txt");
-    EXPECT_EQ(WordIndex, 3) << "a load moves no cursor";
+    EXPECT_EQ(Form1->Cursor.Index, 3) << "a load moves no cursor";
     EXPECT_EQ(Counters(3), (std::vector<std::string>{"0", "1", "0"}));
     EXPECT_TRUE(headless::Boxes().empty());
 }
@@ -111,7 +111,7 @@ TEST_F(ModeOneTest, NoDictionaryNoStart) {
     headless::Click(Form1->Button17);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"выберите словарь"}));
     EXPECT_FALSE(Form1->Timer4.Enabled());
-    EXPECT_EQ(WordIndex, -1);
+    EXPECT_EQ(Form1->Cursor.Index, -1);
     headless::Advance(5000);
     EXPECT_FALSE(Form2->Visible());
 }
@@ -149,8 +149,8 @@ TEST_F(ModeOneTest, WindowSizeFollowsTheLineLengthAndTheFontSize) {
         Load(MakeFile("line" + std::to_string(c.fontHeight) + std::to_string(c.ppi) + ".txt", word));
         Start();
         headless::Advance(1000);
-        EXPECT_EQ(WordBoxWidth, c.boxWidth);
-        EXPECT_EQ(WordBoxHeight, c.boxHeight);
+        EXPECT_EQ(Form1->ModeOne.WordBoxWidth, c.boxWidth);
+        EXPECT_EQ(Form1->ModeOne.WordBoxHeight, c.boxHeight);
         EXPECT_EQ(Form2->ClientWidth(), c.clientWidth);
         EXPECT_EQ(Form2->ClientHeight(), c.clientHeight);
         EXPECT_EQ(Form2->Label1.Font().Height, c.labelHeight);
@@ -190,16 +190,16 @@ TEST_F(ModeOneTest, StepButtonsMoveTheWindowFromTheGapsHiddenOrShown) {
     const int W = 1024, H = 768;
     // Before any start the gaps are 0: steps move the hidden window from the screen's far edges.
     headless::Click(Form1->Button10);
-    EXPECT_EQ(RightGap, 50);
+    EXPECT_EQ(Form1->ModeOne.RightGap, 50);
     EXPECT_EQ(Form2->Left(), W - 50);
     headless::Click(Form1->Button13);
-    EXPECT_EQ(BottomGap, -50);
+    EXPECT_EQ(Form1->ModeOne.BottomGap, -50);
     EXPECT_EQ(Form2->Top(), H + 50);
     EXPECT_FALSE(Form2->Visible());
 
     Start();
-    EXPECT_EQ(RightGap, W / 2);
-    EXPECT_EQ(BottomGap, H / 2);
+    EXPECT_EQ(Form1->ModeOne.RightGap, W / 2);
+    EXPECT_EQ(Form1->ModeOne.BottomGap, H / 2);
     EXPECT_EQ(Place(), std::make_pair(W - 50, H + 50)) << "the start moves nothing";
     headless::Advance(1000);
     const auto centred = Place();
@@ -230,8 +230,8 @@ TEST_F(ModeOneTest, StepButtonsMoveTheWindowFromTheGapsHiddenOrShown) {
             SCOPED_TRACE(s.button->Name + (shown ? " shown" : " hidden"));
             const auto before = Place();
             headless::Click(*s.button);
-            EXPECT_EQ(RightGap, s.rightGap);
-            EXPECT_EQ(BottomGap, s.bottomGap);
+            EXPECT_EQ(Form1->ModeOne.RightGap, s.rightGap);
+            EXPECT_EQ(Form1->ModeOne.BottomGap, s.bottomGap);
             EXPECT_EQ(Form2->Left(), s.left == kUnchanged ? before.first : s.left);
             EXPECT_EQ(Form2->Top(), s.top == kUnchanged ? before.second : s.top);
             EXPECT_EQ(Form2->Visible(), shown);
@@ -242,13 +242,13 @@ TEST_F(ModeOneTest, StepButtonsMoveTheWindowFromTheGapsHiddenOrShown) {
 TEST_F(ModeOneTest, StepsAtTheEndsOfThe32BitRangeWrapAround) {
     LoadLines(3);
     const int W = 1024, H = 768;
-    RightGap = INT32_MAX;
+    Form1->ModeOne.RightGap = INT32_MAX;
     headless::Click(Form1->Button10);
-    EXPECT_EQ(RightGap, INT32_MIN + 49);
+    EXPECT_EQ(Form1->ModeOne.RightGap, INT32_MIN + 49);
     EXPECT_EQ(Form2->Left(), W - 49 + INT32_MIN) << "1024 - (-2147483599), wrapped";
-    BottomGap = INT32_MIN;
+    Form1->ModeOne.BottomGap = INT32_MIN;
     headless::Click(Form1->Button13);
-    EXPECT_EQ(BottomGap, INT32_MAX - 49);
+    EXPECT_EQ(Form1->ModeOne.BottomGap, INT32_MAX - 49);
     EXPECT_EQ(Form2->Top(), H + 49 - INT32_MAX);
     EXPECT_TRUE(headless::Boxes().empty());
 }
@@ -262,7 +262,7 @@ TEST_F(ModeOneTest, StopHidesAndStartBringsTheWindowBackWhereItWas) {
     headless::Click(Form1->Button2);
     EXPECT_FALSE(Form1->Timer4.Enabled());
     EXPECT_FALSE(Form2->Visible());
-    EXPECT_EQ(WordIndex, 1);
+    EXPECT_EQ(Form1->Cursor.Index, 1);
     headless::Advance(5000);
     EXPECT_EQ(Form1->Label1.Caption(), "1");
 
@@ -289,7 +289,7 @@ TEST_F(ModeOneTest, StartWhileRunningResetsTheCursorAndGapsButNotTheCountdown) {
     headless::Advance(600);
     headless::Click(Form1->Button10);
     Start(3);
-    EXPECT_EQ(RightGap, 512);
+    EXPECT_EQ(Form1->ModeOne.RightGap, 512);
     headless::Advance(400);
     EXPECT_EQ(Form1->Label1.Caption(), "3") << "the countdown ran on";
 }

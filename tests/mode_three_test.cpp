@@ -48,30 +48,30 @@ class ModeThreeTest : public ProgramTest {
 };
 
 TEST_F(ModeThreeTest, StartWithoutDictionaryChangesNothing) {
-    SpeechStopped = true;
+    Form1->ModeThree.SpeechStopped = true;
     Mark();
     Start();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"выберите словарь"});
     EXPECT_EQ(headless::Boxes().back().Icon, TBoxIcon::None);
     EXPECT_TRUE(SpeechCalls().empty());
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_EQ(WordIndex, -1);
-    EXPECT_EQ(Voice, nullptr);
-    EXPECT_TRUE(SpeechStopped);
+    EXPECT_EQ(Form1->Cursor.Index, -1);
+    EXPECT_EQ(Form1->ModeThree.Voice, nullptr);
+    EXPECT_TRUE(Form1->ModeThree.SpeechStopped);
 }
 
 TEST_F(ModeThreeTest, StartMakesANewVoiceAtRateMinusThreeAndRuns) {
     LoadLines({"a=1", "b=2", "c=3"});
-    SpeechStopped = true;
+    Form1->ModeThree.SpeechStopped = true;
     headless::SetText(Form1->SpinEdit3, "2");
     Mark();
     Start();
     EXPECT_EQ(SpeechCalls(),
               (std::vector<std::string>{"CoInitialize", "CreateOleObject SAPI.SpVoice", "Voice 1 rate -3"}));
-    EXPECT_NE(Voice, nullptr);
-    EXPECT_EQ(WordIndex, 1);
+    EXPECT_NE(Form1->ModeThree.Voice, nullptr);
+    EXPECT_EQ(Form1->Cursor.Index, 1);
     EXPECT_TRUE(Form1->Timer3.Enabled());
-    EXPECT_FALSE(SpeechStopped);
+    EXPECT_FALSE(Form1->ModeThree.SpeechStopped);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(ModeThreeTest, ShorterDictionaryWhileRunningGoesBackToLineZero) {
     Start();
     EXPECT_EQ(Tick().second, "2");
     LoadLines({"x=1", "y=2"});
-    EXPECT_EQ(WordIndex, 2); // a load leaves the cursor alone
+    EXPECT_EQ(Form1->Cursor.Index, 2); // a load leaves the cursor alone
     EXPECT_EQ(Tick(), (std::pair<std::string, std::string>{"x=1", "0"}));
     EXPECT_EQ(Tick(), (std::pair<std::string, std::string>{"y=2", "1"}));
     EXPECT_TRUE(BoxTexts().empty());
@@ -174,7 +174,7 @@ TEST_F(ModeThreeTest, UntickedBoxNeverSpeaksNorPauses) {
     Start();
     Mark();
     EXPECT_EQ(Tick().second, "0");
-    SpeechStopped = true; // not looked at while the box is unticked
+    Form1->ModeThree.SpeechStopped = true; // not looked at while the box is unticked
     EXPECT_EQ(Tick().second, "1");
     EXPECT_TRUE(SpeechCalls().empty());
     EXPECT_TRUE(Form1->Timer3.Enabled());
@@ -187,9 +187,9 @@ TEST_F(ModeThreeTest, StopStopsTheTicksAndKeepsTheVoice) {
     Tick();
     Stop();
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_TRUE(SpeechStopped);
-    EXPECT_EQ(WordIndex, 0);
-    EXPECT_NE(Voice, nullptr);
+    EXPECT_TRUE(Form1->ModeThree.SpeechStopped);
+    EXPECT_EQ(Form1->Cursor.Index, 0);
+    EXPECT_NE(Form1->ModeThree.Voice, nullptr);
     EXPECT_EQ(headless::LiveVoices(), 1);
     EXPECT_EQ(Tick(5000).second, "0");
 }
@@ -207,11 +207,11 @@ TEST_F(ModeThreeTest, StopHandledInsideATickShowsOneMoreLineAndSpeaksNothing) {
     EXPECT_EQ(Tick(), (std::pair<std::string, std::string>{"пёс = dog", "1"}));
     EXPECT_TRUE(SpeechCalls().empty());
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_EQ(WordIndex, 1);
+    EXPECT_EQ(Form1->Cursor.Index, 1);
 
     // A tick whose message was already waiting when the stop came: it switches the timer off again.
     Start();
-    SpeechStopped = true;
+    Form1->ModeThree.SpeechStopped = true;
     Mark();
     EXPECT_EQ(Tick().first, "кот = cat");
     EXPECT_TRUE(SpeechCalls().empty());
@@ -228,7 +228,7 @@ TEST_F(ModeThreeTest, ClosingTheMainWindowInsideATick) {
     EXPECT_EQ(Tick().first, "кот = cat");
     EXPECT_TRUE(headless::LoopTerminated());
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_TRUE(SpeechStopped);
+    EXPECT_TRUE(Form1->ModeThree.SpeechStopped);
     ShutDown();
     // No speech; the voice goes before COM does.
     EXPECT_EQ(SpeechCalls(), (std::vector<std::string>{"Release voice 1", "CoUninitialize"}));
@@ -263,8 +263,8 @@ TEST_F(ModeThreeTest, FailedCreationLeavesTheModeAsItWas) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kCreationError});
     EXPECT_EQ(headless::Boxes().back().Icon, TBoxIcon::Stop);
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_EQ(Voice, nullptr);
-    EXPECT_EQ(WordIndex, -1);
+    EXPECT_EQ(Form1->ModeThree.Voice, nullptr);
+    EXPECT_EQ(Form1->Cursor.Index, -1);
 
     // Running: it runs on with the voice it had.
     headless::SetVoiceError(headless::VoiceStep::Create, std::nullopt);
@@ -277,8 +277,8 @@ TEST_F(ModeThreeTest, FailedCreationLeavesTheModeAsItWas) {
     Start();
     EXPECT_EQ(BoxTexts().back(), kCreationError);
     EXPECT_TRUE(Form1->Timer3.Enabled());
-    EXPECT_FALSE(SpeechStopped);
-    EXPECT_EQ(WordIndex, 0);
+    EXPECT_FALSE(Form1->ModeThree.SpeechStopped);
+    EXPECT_EQ(Form1->Cursor.Index, 0);
     EXPECT_EQ(headless::LiveVoices(), 1);
     Mark();
     EXPECT_EQ(Tick().first, "b=2");
@@ -294,11 +294,11 @@ TEST_F(ModeThreeTest, FailedRateKeepsTheNewVoiceButDoesNotStart) {
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Недопустимый параметр."});
     EXPECT_EQ(SpeechCalls(),
               (std::vector<std::string>{"CoInitialize", "CreateOleObject SAPI.SpVoice", "Voice 1 rate -3"}));
-    EXPECT_NE(Voice, nullptr);
+    EXPECT_NE(Form1->ModeThree.Voice, nullptr);
     EXPECT_EQ(headless::LiveVoices(), 1);
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_TRUE(SpeechStopped);
-    EXPECT_EQ(WordIndex, -1);
+    EXPECT_TRUE(Form1->ModeThree.SpeechStopped);
+    EXPECT_EQ(Form1->Cursor.Index, -1);
 }
 
 TEST_F(ModeThreeTest, FailedSpeechSkipsTheRestOfTheTickAndTheNextTickTriesAgain) {
@@ -377,17 +377,17 @@ TEST_F(ModeThreeTest, PauseOfZeroOrLessUntilAStartWithAPositivePause) {
         Start();
         EXPECT_EQ(Tick(1000).second, "0");
         Tick(100000);
-        EXPECT_EQ(WordIndex, 0);
+        EXPECT_EQ(Form1->Cursor.Index, 0);
         EXPECT_TRUE(Form1->Timer3.Enabled());
         Stop();
         Start();
         Tick(100000);
-        EXPECT_EQ(WordIndex, -1);
+        EXPECT_EQ(Form1->Cursor.Index, -1);
         Stop();
         headless::SetText(Form1->SpinEdit4, "700");
         Start();
         Tick(699);
-        EXPECT_EQ(WordIndex, -1);
+        EXPECT_EQ(Form1->Cursor.Index, -1);
         EXPECT_EQ(Tick(1).second, "0");
         EXPECT_EQ(Tick(700).second, "1");
         Stop();

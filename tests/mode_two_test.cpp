@@ -93,7 +93,7 @@ TEST_F(ScatterTest, StartShowsTheBoardAndClosingRestoresTheMainWindow) {
     EXPECT_FALSE(Form3->Visible());
     EXPECT_FALSE(Form3->Timer1.Enabled());
     EXPECT_EQ(Form1->WindowState(), TWindowState::wsNormal);
-    EXPECT_EQ(ScatterIndex, 2);
+    EXPECT_EQ(Form1->ModeTwo.ScatterIndex, 2);
     headless::Advance(5000);
     EXPECT_EQ(Painted(), (Ints{1, 2})) << "no tick after closing";
     EXPECT_TRUE(headless::Boxes().empty());
@@ -113,7 +113,7 @@ TEST_F(ScatterTest, LinesComeInTurnAcrossCloseAndStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         headless::ClearDraws();
-        ScatterIndex = 0;
+        Form1->ModeTwo.ScatterIndex = 0;
         LoadLines(c.lines);
         Start();
         Ticks(3);
@@ -123,7 +123,7 @@ TEST_F(ScatterTest, LinesComeInTurnAcrossCloseAndStart) {
         Ticks(3);
         EXPECT_EQ(Painted(), c.painted);
         EXPECT_EQ(Form1->Label18.Caption(), std::to_string(c.painted[5]));
-        EXPECT_EQ(ScatterIndex, c.painted[5]);
+        EXPECT_EQ(Form1->ModeTwo.ScatterIndex, c.painted[5]);
         headless::CloseWindow(*Form3);
     }
 }
@@ -330,7 +330,7 @@ TEST_F(ScatterTest, StartWhileShownRaisesAgainAndResetsNothing) {
     EXPECT_EQ(Form1->WindowState(), TWindowState::wsMinimized);
     EXPECT_EQ(Form3->WindowState(), TWindowState::wsMaximized);
     EXPECT_EQ(headless::Calls().back(), "Show Form3");
-    EXPECT_EQ(ScatterIndex, 1);
+    EXPECT_EQ(Form1->ModeTwo.ScatterIndex, 1);
     headless::Advance(99);
     EXPECT_EQ(Painted(), Ints{1});
     headless::Advance(1);
@@ -341,7 +341,7 @@ TEST_F(ScatterTest, ShorterDictionaryStartsTheLinesOver) {
     LoadLines(6);
     Start();
     Ticks(4);
-    EXPECT_EQ(ScatterIndex, 4);
+    EXPECT_EQ(Form1->ModeTwo.ScatterIndex, 4);
     LoadLines(3, "short.txt");
     Ticks(3);
     EXPECT_EQ(Painted(), (Ints{1, 2, 3, 4, 0, 1, 2}));

@@ -45,10 +45,10 @@ Snapshot Take() {
         {"FontColor", std::to_string(font.Color)},
         {"Place",
          Form2->Placed() ? std::to_string(Form2->Left()) + "," + std::to_string(Form2->Top()) : "none"},
-        {"Gaps", std::to_string(RightGap) + "," + std::to_string(BottomGap)},
-        {"ScatterIndex", std::to_string(ScatterIndex)},
+        {"Gaps", std::to_string(Form1->ModeOne.RightGap) + "," + std::to_string(Form1->ModeOne.BottomGap)},
+        {"ScatterIndex", std::to_string(Form1->ModeTwo.ScatterIndex)},
         {"Count", f.Label15.Caption()},
-        {"Lines", std::to_string(WordList->Count())},
+        {"Lines", std::to_string(Form1->WordList.Count())},
     };
 }
 
@@ -268,7 +268,7 @@ TEST_F(SavedStateTest, TheSavedDictionaryOpensThroughTheOrdinaryLoad) {
     EXPECT_EQ(Take(), firstStart);
     Dictionary(2, "kept.txt");
     Restart();
-    EXPECT_EQ(WordList->Count(), 2);
+    EXPECT_EQ(Form1->WordList.Count(), 2);
 }
 
 TEST_F(SavedStateTest, AFileNamedOnTheCommandLineOpensInsteadOfTheSavedOne) {
@@ -276,17 +276,17 @@ TEST_F(SavedStateTest, AFileNamedOnTheCommandLineOpensInsteadOfTheSavedOne) {
     Load(Dictionary(3, "saved.txt"));
     const std::string named = Dictionary(5, "named.txt");
     Restart({named});
-    EXPECT_EQ(WordList->Count(), 5);
+    EXPECT_EQ(Form1->WordList.Count(), 5);
     EXPECT_EQ(Form1->Label15.Caption(), "кооличество слов в словаре 5");
     // It is now the one remembered.
     Restart();
-    EXPECT_EQ(WordList->Count(), 5);
+    EXPECT_EQ(Form1->WordList.Count(), 5);
 
     // A named file that cannot be opened says so, as a choice in the dialog does.
     Restart({(dir / "none.txt").string()});
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("none.txt"), std::string::npos);
-    EXPECT_EQ(WordList->Count(), 0);
+    EXPECT_EQ(Form1->WordList.Count(), 0);
 }
 
 TEST_F(SavedStateTest, DroppedFilesLoadTheFirstAsTheDialogDoes) {
@@ -300,7 +300,7 @@ TEST_F(SavedStateTest, DroppedFilesLoadTheFirstAsTheDialogDoes) {
     ASSERT_EQ(BoxTexts().size(), 2u);
     EXPECT_NE(BoxTexts()[0].find(dir.string()), std::string::npos);
     EXPECT_EQ(BoxTexts()[1], "в строке 0 нет знака =");
-    EXPECT_EQ(WordList->Count(), 4);
+    EXPECT_EQ(Form1->WordList.Count(), 4);
 
     // While mode one runs, it goes on over the new lines.
     headless::Click(Form1->Button17);

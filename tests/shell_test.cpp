@@ -3,7 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/native.h"
-#include "shell/mode_steps.h"
+#include "modes/mode_steps.h"
 #include "shell/program.h"
 
 #include <algorithm>
@@ -15,21 +15,20 @@ using StartUpTest = ProgramTest;
 
 TEST_F(StartUpTest, SharedStateAndWindowsAfterStart) {
     EXPECT_EQ(Form1->Caption(), "Толвик ver. 1");
-    EXPECT_EQ(VersionText, "1");
-    EXPECT_EQ(Form1->Label5.Caption(), SiteUrl);
-    EXPECT_TRUE(SiteUrl.starts_with("http://"));
-    EXPECT_FALSE(SiteUrl.ends_with("/"));
-    EXPECT_FALSE(UpdateChecked);
-    EXPECT_EQ(WordIndex, -1);
-    EXPECT_EQ(ScatterIndex, 0);
-    EXPECT_EQ(RightGap, 0);
-    EXPECT_EQ(BottomGap, 0);
-    EXPECT_EQ(WordBoxWidth, 0);
-    EXPECT_EQ(WordBoxHeight, 0);
-    EXPECT_FALSE(SpeechStopped);
-    EXPECT_EQ(Voice, nullptr);
-    ASSERT_NE(WordList, nullptr);
-    EXPECT_EQ(WordList->Count(), 0);
+    EXPECT_EQ(Form1->Update.VersionText, "1");
+    EXPECT_EQ(Form1->Label5.Caption(), Form1->Update.SiteUrl);
+    EXPECT_TRUE(Form1->Update.SiteUrl.starts_with("http://"));
+    EXPECT_FALSE(Form1->Update.SiteUrl.ends_with("/"));
+    EXPECT_FALSE(Form1->Update.UpdateChecked);
+    EXPECT_EQ(Form1->Cursor.Index, -1);
+    EXPECT_EQ(Form1->ModeTwo.ScatterIndex, 0);
+    EXPECT_EQ(Form1->ModeOne.RightGap, 0);
+    EXPECT_EQ(Form1->ModeOne.BottomGap, 0);
+    EXPECT_EQ(Form1->ModeOne.WordBoxWidth, 0);
+    EXPECT_EQ(Form1->ModeOne.WordBoxHeight, 0);
+    EXPECT_FALSE(Form1->ModeThree.SpeechStopped);
+    EXPECT_EQ(Form1->ModeThree.Voice, nullptr);
+    EXPECT_EQ(Form1->WordList.Count(), 0);
 
     EXPECT_EQ(Application.MainForm(), Form1);
     EXPECT_TRUE(Form1->Visible());
@@ -87,7 +86,7 @@ TEST_F(StartUpTest, ClosingTheMainWindowStopsModeThreeButNotModeOne) {
     Form1->Timer4.SetEnabled(true);
     headless::CloseWindow(*Form1);
     EXPECT_FALSE(Form1->Timer3.Enabled());
-    EXPECT_TRUE(SpeechStopped);
+    EXPECT_TRUE(Form1->ModeThree.SpeechStopped);
     EXPECT_TRUE(Form1->Timer4.Enabled());
     EXPECT_TRUE(headless::LoopTerminated());
     EXPECT_TRUE(Form1->Visible()) << "the main window ends the program rather than hiding";
@@ -150,7 +149,7 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
         ++count;
         ASSERT_NE(control->Parent(), nullptr);
         EXPECT_EQ(control->Parent()->Name, row.parent);
-        EXPECT_EQ(control->Caption(), row.caption ? row.caption : SiteUrl);
+        EXPECT_EQ(control->Caption(), row.caption ? row.caption : Form1->Update.SiteUrl);
         EXPECT_EQ(control->TabOrder, row.tabOrder);
         // The update notice and a failed save's notice are hidden until there is something to say.
         EXPECT_EQ(control->Visible(), control != &Form1->Label2 && control != &Form1->Label19);

@@ -23,7 +23,7 @@ void Site(std::map<std::string, Status> table, Status otherwise = "404") {
     });
 }
 
-std::string VersionUrl() { return SiteUrl + "/new/soft/counter_tolvik/1.txt"; }
+std::string VersionUrl() { return Form1->Update.SiteUrl + "/new/soft/counter_tolvik/1.txt"; }
 
 L Asked() {
     L out;
@@ -33,11 +33,11 @@ L Asked() {
 }
 
 TEST_F(UpdateTest, CurrentVersionShowsNothingAndIsAskedOncePerRun) {
-    Site({{SiteUrl, "200"}, {VersionUrl(), "200"}});
+    Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), "200"}});
     const std::string good = MakeFile("good.txt", "a=1\r\nb=2\r\n");
     Load(good);
 
-    ASSERT_EQ(Asked(), (L{SiteUrl, SiteUrl + "/new/soft/counter_tolvik/1.txt"}));
+    ASSERT_EQ(Asked(), (L{Form1->Update.SiteUrl, Form1->Update.SiteUrl + "/new/soft/counter_tolvik/1.txt"}));
     const auto& requests = headless::HttpRequests();
     EXPECT_EQ(requests[1].At - requests[0].At, 1000u) << "a second's pause between the probes";
     for (const auto& request : requests) {
@@ -45,7 +45,7 @@ TEST_F(UpdateTest, CurrentVersionShowsNothingAndIsAskedOncePerRun) {
         EXPECT_EQ(request.TimeoutMs, platform::kHttpProbeTimeoutMs);
     }
     EXPECT_FALSE(Form1->Label2.Visible());
-    EXPECT_TRUE(UpdateChecked);
+    EXPECT_TRUE(Form1->Update.UpdateChecked);
     EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
 
     Load(good);
@@ -58,21 +58,21 @@ TEST_F(UpdateTest, AnyAnswerButTwoHundredForTheVersionFileShowsTheNotice) {
         SCOPED_TRACE(testing::PrintToString(std::string(status)));
         headless::Reset();
         Form1->Label2.SetVisible(false);
-        UpdateChecked = false;
-        Site({{SiteUrl, "200"}, {VersionUrl(), status}});
+        Form1->Update.UpdateChecked = false;
+        Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), status}});
         Load(MakeFile("good.txt", "a=1"));
         EXPECT_EQ(Asked().size(), 2u);
         EXPECT_TRUE(Form1->Label2.Visible());
         EXPECT_EQ(Form1->Label2.Font().Color, clRed);
-        EXPECT_TRUE(UpdateChecked);
+        EXPECT_TRUE(Form1->Update.UpdateChecked);
     }
 }
 
 TEST_F(UpdateTest, NoticeStaysForTheRestOfTheRun) {
-    Site({{SiteUrl, "200"}});
+    Site({{Form1->Update.SiteUrl, "200"}});
     Load(MakeFile("good.txt", "a=1"));
     ASSERT_TRUE(Form1->Label2.Visible());
-    Site({{SiteUrl, "200"}, {VersionUrl(), "200"}});
+    Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), "200"}});
     Load(MakeFile("bad.txt", "no sign"));
     Load(MakeFile("good.txt", "a=1"));
     Load(std::nullopt);
@@ -84,46 +84,46 @@ TEST_F(UpdateTest, SiteThatDoesNotAnswerTwoHundredIsAskedAgainAtTheNextGoodLoad)
     for (Status root : {Status("403"), Status("500"), Status("302"), Status(std::nullopt)}) {
         SCOPED_TRACE(testing::PrintToString(root));
         headless::Reset();
-        UpdateChecked = false;
-        Site({{SiteUrl, root}});
+        Form1->Update.UpdateChecked = false;
+        Site({{Form1->Update.SiteUrl, root}});
         Load(MakeFile("good.txt", "a=1"));
-        EXPECT_EQ(Asked(), L{SiteUrl}) << "no second request";
-        EXPECT_FALSE(UpdateChecked);
+        EXPECT_EQ(Asked(), L{Form1->Update.SiteUrl}) << "no second request";
+        EXPECT_FALSE(Form1->Update.UpdateChecked);
         EXPECT_FALSE(Form1->Label2.Visible());
         EXPECT_EQ(Form1->Label15.Caption(), kCount + "1");
         // A cancelled dialog counts as a good load: the dictionary stays and the site is asked again.
         Load(std::nullopt);
-        EXPECT_EQ(Asked(), (L{SiteUrl, SiteUrl}));
+        EXPECT_EQ(Asked(), (L{Form1->Update.SiteUrl, Form1->Update.SiteUrl}));
     }
 }
 
 TEST_F(UpdateTest, NoAnswerForTheVersionFileIsNotANewVersion) {
-    Site({{SiteUrl, "200"}, {VersionUrl(), std::nullopt}});
+    Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), std::nullopt}});
     Load(MakeFile("good.txt", "a=1"));
     EXPECT_EQ(Asked().size(), 2u);
     EXPECT_FALSE(Form1->Label2.Visible());
-    EXPECT_FALSE(UpdateChecked) << "the next good load checks again";
+    EXPECT_FALSE(Form1->Update.UpdateChecked) << "the next good load checks again";
 
-    Site({{SiteUrl, "200"}, {VersionUrl(), "200"}});
+    Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), "200"}});
     Load(std::nullopt);
     EXPECT_EQ(Asked().size(), 4u);
-    EXPECT_TRUE(UpdateChecked);
+    EXPECT_TRUE(Form1->Update.UpdateChecked);
     EXPECT_FALSE(Form1->Label2.Visible());
 }
 
 TEST_F(UpdateTest, LoadsThatFailMakeNoRequest) {
-    Site({{SiteUrl, "200"}, {VersionUrl(), "200"}});
+    Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), "200"}});
     Load(MakeFile("bad.txt", "a=1\r\nno sign here\r\n"));
     Load((dir / "missing.txt").string());
     ASSERT_EQ(headless::Boxes().size(), 2u);
     EXPECT_EQ(headless::Boxes()[0].Text, "в строке 1 нет знака =");
     EXPECT_EQ(headless::Boxes()[1].Icon, TBoxIcon::Stop) << "the open error";
     EXPECT_TRUE(Asked().empty());
-    EXPECT_FALSE(UpdateChecked);
+    EXPECT_FALSE(Form1->Update.UpdateChecked);
 }
 
 TEST_F(UpdateTest, EmptyDictionaryAndCancelledFirstDialogCheckToo) {
-    Site({{SiteUrl, "200"}, {VersionUrl(), "200"}});
+    Site({{Form1->Update.SiteUrl, "200"}, {VersionUrl(), "200"}});
     Load(std::nullopt);
     EXPECT_EQ(Asked().size(), 2u);
     EXPECT_EQ(Form1->Label15.Caption(), kCount + "0");
@@ -144,13 +144,13 @@ TEST_F(UpdateTest, UrlExistsOnlyForTheExactTextTwoHundred) {
 TEST_F(UpdateTest, BothLabelsOpenTheSiteAndColourTheLink) {
     auto& f = *Form1;
     headless::Click(f.Label5);
-    EXPECT_EQ(headless::OpenedUrls(), L{SiteUrl});
+    EXPECT_EQ(headless::OpenedUrls(), L{Form1->Update.SiteUrl});
     headless::Click(f.Label2);
     EXPECT_EQ(headless::OpenedUrls().size(), 1u) << "a hidden notice takes no clicks";
 
     f.Label2.SetVisible(true);
     headless::Click(f.Label2);
-    EXPECT_EQ(headless::OpenedUrls(), (L{SiteUrl, SiteUrl}));
+    EXPECT_EQ(headless::OpenedUrls(), (L{Form1->Update.SiteUrl, Form1->Update.SiteUrl}));
 
     EXPECT_EQ(f.Label5.Font().Color, clWindowText) << "before the first hover";
     const struct {

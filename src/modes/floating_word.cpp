@@ -1,13 +1,10 @@
-// Mode one: the floating word window and the main window's handlers that drive it.
+// Mode one: the floating word window and the mode that drives it.
 #include "modes/floating_word.h"
 
+#include "modes/mode_steps.h"
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/wrapping.h"
-#include "shell/main_window.h"
-#include "shell/mode_steps.h"
-#include "shell/saved_state.h"
-#include "shell/state.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +14,6 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr TColor kKeyColor = 8421631; // red 255, green 128, blue 128: never seen, only see-through
-constexpr int kStep = 50;             // pixels per click of a step button
 
 // The nearest integer to numerator / denominator, an exact half going to the even neighbour.
 std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
@@ -37,25 +33,9 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
 }
 
-int FontDialogPoints() { return FontPointSize(Form1->FontDialog1.Font, PixelsPerInch()); }
-
 // The box's side from the formula, or, where the text measured in its font needs more (capitals, a
 // wide face), as much as the text needs, so that no letter is cut.
-std::int32_t AtLeast(std::int32_t side, std::int64_t needed) {
-    return needed > side ? rtl::Wrap32(needed) : side;
-}
-
-// A step button moves a gap, and the window's edge to the screen's size less the gap, in wrapping
-// 32-bit arithmetic as every window place is worked out.
-void StepRightGap(std::int32_t step) {
-    RightGap = rtl::Wrap32(std::int64_t{RightGap} + step);
-    Form2->SetLeft(rtl::Wrap32(std::int64_t{ScreenSize().cx} - RightGap));
-}
-
-void StepBottomGap(std::int32_t step) {
-    BottomGap = rtl::Wrap32(std::int64_t{BottomGap} + step);
-    Form2->SetTop(rtl::Wrap32(std::int64_t{ScreenSize().cy} - BottomGap));
-}
+std::int32_t AtLeast(std::int32_t side, std::int64_t needed) { return needed > side ? rtl::Wrap32(needed) : side; }
 
 } // namespace
 
@@ -79,10 +59,11 @@ TForm2::TForm2() : TForm("Form2") {
 }
 
 // Size, colour and face of the font dialog's choice; its style and character set stay the label's.
-TFont TForm2::ShowingFont() {
-    const TFont& chosen = Form1->FontDialog1.Font;
+TFont TForm2::ShowingFont() const {
     TFont font = Label1.Font();
-    font.Height = MulDiv(FontDialogPoints(), PixelsPerInch(), 72);
+    if (!FontDialog) return font;
+    const TFont& chosen = FontDialog->Font;
+    font.Height = MulDiv(FontPointSize(chosen, PixelsPerInch()), PixelsPerInch(), 72);
     font.Color = chosen.Color;
     font.Name = chosen.Name;
     return font;
@@ -90,30 +71,44 @@ TFont TForm2::ShowingFont() {
 
 void TForm2::FormShow() { Label1.SetFont(ShowingFont()); }
 
-// ---- Mode one's handlers on the main window
+// ---- Mode one
 
-void TForm1::Button17Click() {
-    if (!DictionaryChosen()) return;
-    WordIndex = CursorBefore(SpinEdit1.Value());
+FloatingWordMode::FloatingWordMode(Controls controls, const LineSource& lines, LineCursor& cursor)
+    : controls_(controls), lines_(lines), cursor_(cursor) {
+    Timer.SetEnabled(false);
+    Timer.SetInterval(1000);
+    Timer.OnTimer = [this] { Tick(); };
+}
+
+void FloatingWordMode::Attach(TForm2& window) {
+    window_ = &window;
+    window.FontDialog = &controls_.FontDialog;
+}
+
+int FloatingWordMode::FontDialogPoints() const { return FontPointSize(controls_.FontDialog.Font, PixelsPerInch()); }
+
+void FloatingWordMode::Start() {
+    if (!DictionaryChosen(lines_.Count())) return;
+    cursor_.StartAt(controls_.StartLine.Value());
     const TSize screen = ScreenSize();
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
-    RearmTimer(Timer4, SpinEdit5.Value());
-    Timer4.SetEnabled(true);
+    RearmTimer(Timer, controls_.Pause.Value());
+    Timer.SetEnabled(true);
 }
 
-void TForm1::Button2Click() {
-    Timer4.SetEnabled(false);
-    Form2->Close();
-    SaveSoon();
+void FloatingWordMode::Stop() {
+    Timer.SetEnabled(false);
+    window_->Close();
+    Tell(OnStop);
 }
 
-void TForm1::Timer4Timer() {
-    Timer4.SetInterval(static_cast<std::uint32_t>(SpinEdit5.Value()));
-    WordIndex = NextLine(WordIndex, WordList->Count());
-    const std::string line = (*WordList)[WordIndex];
-    Form2->Label1.SetCaption(line);
-    Label1.SetCaption(std::to_string(WordIndex));
+void FloatingWordMode::Tick() {
+    Timer.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
+    const std::int32_t index = cursor_.Advance(lines_.Count());
+    const std::string line = lines_.Line(index);
+    window_->Label1.SetCaption(line);
+    controls_.LineNumber.SetCaption(std::to_string(index));
 
     const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
     const int points = FontDialogPoints();
@@ -121,50 +116,51 @@ void TForm1::Timer4Timer() {
     WordBoxHeight = rtl::Wrap32(RoundedQuotient(23LL * points, 10));
     // The text in the font it shows in (a hidden window takes the dialog's at its showing), at the
     // label's place, with as much room after it as before it across.
-    const TLabel& label = Form2->Label1;
+    const TLabel& label = window_->Label1;
     const TSize text =
-        Form2->Visible() ? TSize{label.Width(), label.Height()} : LabelExtent(Form2->ShowingFont(), line);
-    Form2->SetClientSize(
-        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
-                std::int64_t{label.Left()} * 2 + text.cx),
+        window_->Visible() ? TSize{label.Width(), label.Height()} : LabelExtent(window_->ShowingFont(), line);
+    window_->SetClientSize(
+        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)), std::int64_t{label.Left()} * 2 + text.cx),
         AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)), std::int64_t{label.Top()} + text.cy));
-    Form2->Show();
+    window_->Show();
 
-    WordIndex = WrapAfterLast(WordIndex, WordList->Count());
-    ModeOneNextLine = LineAfterCursor(WordIndex);
-    StateProgressed();
+    cursor_.WrapAfterShown(lines_.Count());
+    NextLine = LineAfterCursor(cursor_.Index);
+    Tell(OnProgress);
 }
 
-void TForm1::Button5Click() {
+void FloatingWordMode::ChooseFont() {
     // The colour shows at once; size and face wait for the window's next showing after a stop.
-    if (!FontDialog1.Execute()) return;
-    Form2->Label1.SetFontColor(FontDialog1.Font.Color);
-    StateChanged();
+    if (!controls_.FontDialog.Execute()) return;
+    window_->Label1.SetFontColor(controls_.FontDialog.Font.Color);
+    Tell(OnChange);
 }
 
-void TForm1::Button10Click() {
-    StepRightGap(kStep);
-    StateChanged();
-}
-void TForm1::Button15Click() {
-    StepRightGap(-kStep);
-    StateChanged();
-}
-void TForm1::Button9Click() {
-    StepBottomGap(kStep);
-    StateChanged();
-}
-void TForm1::Button13Click() {
-    StepBottomGap(-kStep);
-    StateChanged();
+// A step moves a gap, and the window's edge to the screen's size less the gap, in wrapping 32-bit
+// arithmetic as every window place is worked out.
+void FloatingWordMode::ShiftRightGap(std::int32_t step) {
+    RightGap = rtl::Wrap32(std::int64_t{RightGap} + step);
+    window_->SetLeft(rtl::Wrap32(std::int64_t{ScreenSize().cx} - RightGap));
+    Tell(OnChange);
 }
 
-// Puts the window's top-left corner, not its middle, at the screen's centre.
-void TForm1::Button8Click() {
+void FloatingWordMode::ShiftBottomGap(std::int32_t step) {
+    BottomGap = rtl::Wrap32(std::int64_t{BottomGap} + step);
+    window_->SetTop(rtl::Wrap32(std::int64_t{ScreenSize().cy} - BottomGap));
+    Tell(OnChange);
+}
+
+void FloatingWordMode::Centre() {
     const TSize screen = ScreenSize();
-    Form2->SetTop(screen.cy / 2);
-    Form2->SetLeft(screen.cx / 2);
+    window_->SetTop(screen.cy / 2);
+    window_->SetLeft(screen.cx / 2);
     RightGap = screen.cx / 2;
     BottomGap = screen.cy / 2;
-    StateChanged();
+    Tell(OnChange);
+}
+
+void FloatingWordMode::ResetPlace() {
+    RightGap = 0;
+    BottomGap = 0;
+    NextLine.reset();
 }

@@ -1,5 +1,13 @@
 #pragma once
+// Mode one: the floating word window, and the mode that flashes the lines in it.
+#include "modes/line_cursor.h"
+#include "modes/line_source.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/timer.h"
+
+#include <cstdint>
+#include <optional>
 
 using namespace platform;
 
@@ -10,10 +18,67 @@ class TForm2 : public TForm {
     TForm2();
 
     TLabel Label1{this, "Label1"};
+    // The font dialog whose choice the label takes at each showing.
+    const TFontDialog* FontDialog = nullptr;
 
     void FormShow();
     // The label's font from the next showing on: the font dialog's size, colour and face.
-    TFont ShowingFont();
+    TFont ShowingFont() const;
 };
 
 extern TForm2* Form2;
+
+// Mode one: its timer, the window's place and box, and the line it reached. It shows the lines of
+// its source in the floating word window, counting them with the cursor it shares with mode three.
+class FloatingWordMode {
+  public:
+    // The main window's controls that the mode reads and writes.
+    struct Controls {
+        TSpinEdit& StartLine; // "с какого слово начать"
+        TSpinEdit& Pause;     // "пауза в показе милисек "
+        TLabel& LineNumber;   // beside "слово номер"
+        TFontDialog& FontDialog;
+    };
+    FloatingWordMode(Controls controls, const LineSource& lines, LineCursor& cursor);
+    // The window, once it exists.
+    void Attach(TForm2& window);
+
+    TTimer Timer{"Timer4"};
+    // The floating window's left edge is the screen width less RightGap, its top the screen height
+    // less BottomGap, as the step buttons count them.
+    std::int32_t RightGap = 0;
+    std::int32_t BottomGap = 0;
+    // The box reserved for the line in a tick.
+    std::int32_t WordBoxWidth = 0;
+    std::int32_t WordBoxHeight = 0;
+    // The line after the one shown last in this run.
+    std::optional<std::int32_t> NextLine;
+
+    void Start();
+    void Stop();
+    void Tick();
+    void ChooseFont();
+    // The step buttons: a gap changes by `step` and the window's edge follows it.
+    void ShiftRightGap(std::int32_t step);
+    void ShiftBottomGap(std::int32_t step);
+    // Puts the window's top-left corner, not its middle, at the screen's centre.
+    void Centre();
+    void ResetPlace();
+
+    // What the saved state wants to hear of: a line shown, a setting changed, the mode stopped.
+    TNotifyEvent OnProgress, OnChange, OnStop;
+
+  private:
+    int FontDialogPoints() const;
+    static void Tell(const TNotifyEvent& event) {
+        if (event) event();
+    }
+
+    Controls controls_;
+    const LineSource& lines_;
+    LineCursor& cursor_;
+    TForm2* window_ = nullptr;
+};
+
+// Pixels per click of a step button.
+constexpr std::int32_t kWordStep = 50;

@@ -1,12 +1,10 @@
 // Mode three: the lines in order inside the main window, the part after "=" read aloud.
+#include "modes/read_aloud.h"
+
+#include "modes/mode_steps.h"
 #include "platform/application.h"
 #include "platform/system.h"
-#include "platform/voice.h"
 #include "rtl/encoding.h"
-#include "shell/main_window.h"
-#include "shell/mode_steps.h"
-#include "shell/saved_state.h"
-#include "shell/state.h"
 
 #include <cstdint>
 #include <string>
@@ -25,45 +23,60 @@ std::string SpokenText(const std::string& line) {
     return pos < line.size() ? line.substr(pos) : std::string();
 }
 
+void Tell(const TNotifyEvent& event) {
+    if (event) event();
+}
+
 } // namespace
 
-void TForm1::Button4Click() {
-    if (!DictionaryChosen()) return;
+ReadAloudMode::ReadAloudMode(Controls controls, const LineSource& lines, LineCursor& cursor)
+    : controls_(controls), lines_(lines), cursor_(cursor) {
+    Timer.SetEnabled(false);
+    Timer.SetInterval(1000);
+    Timer.OnTimer = [this] { Tick(); };
+}
+
+void ReadAloudMode::Start() {
+    if (!DictionaryChosen(lines_.Count())) return;
     // The old voice goes only once a new one exists, so a failed start leaves a running mode as it was.
     Voice = OpenVoice();
     Voice->SetRate(kVoiceRate);
-    // Page three's own start field, beside this button.
-    WordIndex = CursorBefore(SpinEdit3.Value());
-    RearmTimer(Timer3, SpinEdit4.Value());
-    Timer3.SetEnabled(true);
+    cursor_.StartAt(controls_.StartLine.Value());
+    RearmTimer(Timer, controls_.Pause.Value());
+    Timer.SetEnabled(true);
     SpeechStopped = false;
 }
 
-void TForm1::Button6Click() {
-    Timer3.SetEnabled(false);
+void ReadAloudMode::Stop() {
+    Timer.SetEnabled(false);
     SpeechStopped = true;
-    SaveSoon();
+    Tell(OnStop);
 }
 
-void TForm1::Timer3Timer() {
+void ReadAloudMode::Closing() {
+    Timer.SetEnabled(false);
+    SpeechStopped = true;
+}
+
+void ReadAloudMode::Tick() {
     // Clicks and other ticks that waited for this one run first; a stop among them is seen below.
     Application.ProcessMessages();
-    Timer3.SetInterval(static_cast<std::uint32_t>(SpinEdit4.Value()));
+    Timer.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
 
-    WordIndex = NextLine(WordIndex, WordList->Count());
-    Label11.SetCaption((*WordList)[WordIndex]);
-    Label13.SetCaption(std::to_string(WordIndex));
-    WordIndex = WrapAfterLast(WordIndex, WordList->Count());
-    ModeThreeNextLine = LineAfterCursor(WordIndex);
-    StateProgressed();
+    const std::int32_t index = cursor_.Advance(lines_.Count());
+    controls_.Line.SetCaption(lines_.Line(index));
+    controls_.LineNumber.SetCaption(std::to_string(index));
+    cursor_.WrapAfterShown(lines_.Count());
+    NextLine = LineAfterCursor(cursor_.Index);
+    Tell(OnProgress);
 
-    std::string text = SpokenText(Label11.Caption());
-    if (!CheckBox3.Checked()) return;
+    std::string text = SpokenText(controls_.Line.Caption());
+    if (!controls_.ReadAloud.Checked()) return;
     if (SpeechStopped) {
-        Timer3.SetEnabled(false);
+        Timer.SetEnabled(false);
         return;
     }
-    const std::int32_t repetitions = SpinEdit2.Value();
+    const std::int32_t repetitions = controls_.Repeats.Value();
     for (std::int32_t i = 0; i < repetitions; ++i) {
         // The engine hands the text back; the next reading speaks what it returned.
         Voice->Speak(text);

@@ -1,13 +1,11 @@
+// Mode two: the scatter board and the mode that paints on it.
 #include "modes/scatter_board.h"
 
+#include "modes/mode_steps.h"
 #include "platform/canvas.h"
 #include "rtl/encoding.h"
 #include "rtl/random.h"
 #include "rtl/wrapping.h"
-#include "shell/main_window.h"
-#include "shell/mode_steps.h"
-#include "shell/saved_state.h"
-#include "shell/state.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +25,13 @@ TTextStyle ScatterText(std::int32_t size) {
     };
 }
 
+void Tell(const TNotifyEvent& event) {
+    if (event) event();
+}
+
 } // namespace
+
+// ---- The board
 
 TForm3::TForm3() : TForm("Form3") {
     SetCaption("");
@@ -43,33 +47,54 @@ TForm3::TForm3() : TForm("Form3") {
     Timer1.OnTimer = [this] { Timer1Timer(); };
 }
 
-void TForm3::FormCreate() { ScatterIndex = 0; }
-
-void TForm3::FormClose() {
-    Timer1.SetEnabled(false);
-    Form1->SetWindowState(TWindowState::wsNormal);
-    SaveSoon();
+void TForm3::FormCreate() {
+    if (Mode) Mode->ScatterIndex = 0;
 }
 
-void TForm1::Button3Click() {
-    if (!DictionaryChosen()) return;
-    SetWindowState(TWindowState::wsMinimized);
-    Form3->SetWindowState(TWindowState::wsMaximized);
-    Form3->Show();
-    Form3->Timer1.SetEnabled(true);
-    RearmTimer(Form3->Timer1, SpinEdit6.Value());
+void TForm3::FormClose() {
+    if (Mode) Mode->Closed();
 }
 
 void TForm3::Timer1Timer() {
-    TCanvas canvas(*this);
+    if (Mode) Mode->Tick();
+}
+
+// ---- Mode two
+
+ScatterBoardMode::ScatterBoardMode(Controls controls, const LineSource& lines)
+    : controls_(controls), lines_(lines) {}
+
+void ScatterBoardMode::Attach(TForm3& board) {
+    board_ = &board;
+    board.Mode = this;
+    ScatterIndex = 0;
+}
+
+void ScatterBoardMode::Start() {
+    if (!DictionaryChosen(lines_.Count())) return;
+    controls_.MainWindow.SetWindowState(TWindowState::wsMinimized);
+    board_->SetWindowState(TWindowState::wsMaximized);
+    board_->Show();
+    board_->Timer1.SetEnabled(true);
+    RearmTimer(board_->Timer1, controls_.Pause.Value());
+}
+
+void ScatterBoardMode::Closed() {
+    board_->Timer1.SetEnabled(false);
+    controls_.MainWindow.SetWindowState(TWindowState::wsNormal);
+    Tell(OnStop);
+}
+
+void ScatterBoardMode::Tick() {
+    TCanvas canvas(*board_);
     // The wipe comes first, even for a hidden board.
-    if (Form1->CheckBox2.Checked()) canvas.FillWhite();
-    if (!Visible()) return;
+    if (controls_.Erase.Checked()) canvas.FillWhite();
+    if (!board_->Visible()) return;
 
-    Timer1.SetInterval(static_cast<std::uint32_t>(Form1->SpinEdit6.Value()));
-    ScatterIndex = NextLine(ScatterIndex, WordList->Count());
+    board_->Timer1.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
+    ScatterIndex = NextLine(ScatterIndex, lines_.Count());
 
-    const std::int32_t size = Form1->SpinEdit7.Value();
+    const std::int32_t size = controls_.Size.Value();
     const auto font = canvas.SelectFont(ScatterText(size));
     canvas.SetBkMode(TBkMode::Transparent);
     const std::int32_t red = rtl::Random(255);
@@ -77,12 +102,12 @@ void TForm3::Timer1Timer() {
     const std::int32_t blue = rtl::Random(255);
     canvas.SetTextColor(static_cast<TColor>(red | (green << 8) | (blue << 16)));
 
-    const std::string line = (*WordList)[ScatterIndex];
-    Form1->Label18.SetCaption(std::to_string(ScatterIndex));
-    StateProgressed();
+    const std::string line = lines_.Line(ScatterIndex);
+    controls_.LineNumber.SetCaption(std::to_string(ScatterIndex));
+    Tell(OnProgress);
 
     const std::int32_t reserved = rtl::Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);
-    const TSize outer = OuterSize(*this);
+    const TSize outer = OuterSize(*board_);
     const std::int32_t y = rtl::Random(rtl::Wrap32(std::int64_t{outer.cy} - 100));
     const std::int32_t x = rtl::Random(rtl::Wrap32(std::int64_t{outer.cx} - reserved));
     canvas.TextAt(x, y, line);

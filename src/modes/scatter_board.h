@@ -1,8 +1,14 @@
 #pragma once
+// Mode two: the scatter board, and the mode that paints the lines on it.
+#include "modes/line_source.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
 
+#include <cstdint>
+
 using namespace platform;
+
+class ScatterBoardMode;
 
 // The scatter board of mode two: a maximised window onto which the dictionary's lines are painted
 // one per tick at random places, slants and colours.
@@ -11,6 +17,8 @@ class TForm3 : public TForm {
     TForm3();
 
     TTimer Timer1{"Timer1"};
+    // The mode that paints on the board, once there is one.
+    ScatterBoardMode* Mode = nullptr;
 
     void FormCreate();
     void FormClose();
@@ -18,3 +26,36 @@ class TForm3 : public TForm {
 };
 
 extern TForm3* Form3;
+
+// Mode two: its board, whose timer paces it, and its own line count.
+class ScatterBoardMode {
+  public:
+    // The main window's controls that the mode reads and writes, and the main window itself, which
+    // goes to the task bar while the board is up.
+    struct Controls {
+        TForm& MainWindow;
+        TCheckBox& Erase;   // "стирать предыдущие слова"
+        TSpinEdit& Pause;   // "пауза в показе милисек "
+        TSpinEdit& Size;    // "размер шрифта"
+        TLabel& LineNumber; // beside "слово номер"
+    };
+    ScatterBoardMode(Controls controls, const LineSource& lines);
+    // The board, once it exists; its creation set the line count to 0.
+    void Attach(TForm3& board);
+
+    // The line painted last.
+    std::int32_t ScatterIndex = 0;
+
+    void Start();
+    void Tick();
+    // The board was closed: the mode stops.
+    void Closed();
+
+    // What the saved state wants to hear of: a line painted, the mode stopped.
+    TNotifyEvent OnProgress, OnStop;
+
+  private:
+    Controls controls_;
+    const LineSource& lines_;
+    TForm3* board_ = nullptr;
+};

@@ -2,10 +2,9 @@
 
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/internet.h"
 #include "platform/system.h"
 #include "shell/saved_state.h"
-#include "shell/state.h"
-#include "update/update_check.h"
 
 #include <string>
 #include <utility>
@@ -117,6 +116,9 @@ TForm1::TForm1() : TForm("Form1") {
     Button7.OnClick = [this] { Button7Click(); };
     OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
     StartTimer.OnTimer = [this] { StartTimerTimer(); };
+    ModeOne.OnProgress = ModeTwo.OnProgress = ModeThree.OnProgress = [] { StateProgressed(); };
+    ModeOne.OnChange = [] { StateChanged(); };
+    ModeOne.OnStop = ModeTwo.OnStop = ModeThree.OnStop = [] { SaveSoon(); };
     SaveTimer.OnTimer = [this] { SaveTimerTimer(); };
     OnUserChange = [] { StateChanged(); };
     OnMinimize = [] { SaveSoon(); };
@@ -125,7 +127,6 @@ TForm1::TForm1() : TForm("Form1") {
     // Mode three
     Button4.OnClick = [this] { Button4Click(); };
     Button6.OnClick = [this] { Button6Click(); };
-    Timer3.OnTimer = [this] { Timer3Timer(); };
     // Update notice and site link
     Label2.OnClick = [this] { Label2Click(); };
     Label5.OnClick = [this] { Label5Click(); };
@@ -136,7 +137,6 @@ TForm1::TForm1() : TForm("Form1") {
     // Mode one
     Button17.OnClick = [this] { Button17Click(); };
     Button2.OnClick = [this] { Button2Click(); };
-    Timer4.OnTimer = [this] { Timer4Timer(); };
     Button5.OnClick = [this] { Button5Click(); };
     Button8.OnClick = [this] { Button8Click(); };
     Button9.OnClick = [this] { Button9Click(); };
@@ -146,25 +146,25 @@ TForm1::TForm1() : TForm("Form1") {
 }
 
 void TForm1::FormCreate() {
-    VersionText = "1";
-    UpdateChecked = false;
-    SiteUrl = TOLVIK_SITE_URL;
-    SetCaption("Толвик ver. " + VersionText);
-    Label5.SetCaption(SiteUrl);
-    WordIndex = -1;
-    WordList = std::make_unique<rtl::LineList>();
+    Update.VersionText = "1";
+    Update.UpdateChecked = false;
+    Update.SiteUrl = TOLVIK_SITE_URL;
+    SetCaption("Толвик ver. " + Update.VersionText);
+    Label5.SetCaption(Update.SiteUrl);
+    Cursor.Index = -1;
+    WordList.Clear();
     DictionaryPath.clear();
-    ModeOneNextLine.reset();
-    ModeThreeNextLine.reset();
-    RightGap = 0;
-    BottomGap = 0;
+    ModeOne.ResetPlace();
+    ModeThree.NextLine.reset();
     PageControl1.SetActivePage(&TabSheet1);
 }
 
-void TForm1::FormClose() {
-    Timer3.SetEnabled(false);
-    SpeechStopped = true;
+void TForm1::AttachWindows(TForm2& word, TForm3& board) {
+    ModeOne.Attach(word);
+    ModeTwo.Attach(board);
 }
+
+void TForm1::FormClose() { ModeThree.Closing(); }
 
 void TForm1::Button7Click() {
     OpenDialog1.InitialDir = ExtractFilePath(Application.ExeName());
@@ -185,15 +185,15 @@ bool TForm1::LoadDictionary(const std::string& path) {
     }
     // Swapped in place, so the list's address stays what the modes know; the old lines go
     // with `loaded`.
-    std::swap(*WordList, loaded);
+    std::swap(WordList, loaded);
     DictionaryPath = path;
     SaveSoon();
     return true;
 }
 
 void TForm1::LoadDone() {
-    if (!UpdateChecked) CheckForUpdate();
-    Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList->Count()));
+    if (!Update.UpdateChecked) Update.CheckForUpdate();
+    Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList.Count()));
 }
 
 void TForm1::OpenDictionary(const std::string& path) {
@@ -223,3 +223,28 @@ void TForm1::StartTimerTimer() {
     StartTimer.SetEnabled(false);
     if (!StartDictionary.empty()) OpenDictionary(StartDictionary);
 }
+
+// ---- Handlers that pass the click on
+
+void TForm1::Button17Click() { ModeOne.Start(); }
+void TForm1::Button2Click() { ModeOne.Stop(); }
+void TForm1::Button5Click() { ModeOne.ChooseFont(); }
+void TForm1::Button10Click() { ModeOne.ShiftRightGap(kWordStep); }
+void TForm1::Button15Click() { ModeOne.ShiftRightGap(-kWordStep); }
+void TForm1::Button9Click() { ModeOne.ShiftBottomGap(kWordStep); }
+void TForm1::Button13Click() { ModeOne.ShiftBottomGap(-kWordStep); }
+void TForm1::Button8Click() { ModeOne.Centre(); }
+
+void TForm1::Button3Click() { ModeTwo.Start(); }
+
+void TForm1::Button4Click() { ModeThree.Start(); }
+void TForm1::Button6Click() { ModeThree.Stop(); }
+
+// ---- The update notice and the site link: both open the site; pointing at either colours the link.
+
+void TForm1::Label2Click() { OpenUrl(*this, Update.SiteUrl); }
+void TForm1::Label5Click() { OpenUrl(*this, Update.SiteUrl); }
+void TForm1::Label2MouseMove() { Label5.SetFontColor(clBlue); }
+void TForm1::Label5MouseMove() { Label5.SetFontColor(clBlue); }
+void TForm1::Label2MouseLeave() { Label5.SetFontColor(clBlack); }
+void TForm1::Label5MouseLeave() { Label5.SetFontColor(clBlack); }

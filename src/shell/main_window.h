@@ -1,7 +1,14 @@
 #pragma once
+#include "modes/floating_word.h"
+#include "modes/line_cursor.h"
+#include "modes/line_source.h"
+#include "modes/read_aloud.h"
+#include "modes/scatter_board.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
+#include "rtl/linelist.h"
+#include "update/update_check.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +16,7 @@
 using namespace platform;
 
 // The main window: the dictionary button, the settings and start/stop buttons of the three modes,
-// and the site link.
+// and the site link. Its handlers pass each click on to the mode or the check that owns it.
 class TForm1 : public TForm {
   public:
     TForm1();
@@ -67,10 +74,25 @@ class TForm1 : public TForm {
     TLabel Label13{&TabSheet3, "Label13"};
 
     // Not drawn
-    TTimer Timer3{"Timer3"};
-    TTimer Timer4{"Timer4"};
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
+
+    // The dictionary, one entry a line, in file order; a load swaps its lines in place.
+    rtl::LineList WordList;
+    // Full path of the dictionary loaded last, in this run or before.
+    std::string DictionaryPath;
+    // The order the modes take the lines in.
+    DictionaryOrder Lines{WordList};
+    // The line count that modes one and three share.
+    LineCursor Cursor;
+    FloatingWordMode ModeOne{{SpinEdit1, SpinEdit5, Label1, FontDialog1}, Lines, Cursor};
+    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines};
+    // Page three's own start field, beside its start button.
+    ReadAloudMode ModeThree{{SpinEdit3, SpinEdit4, SpinEdit2, CheckBox3, Label11, Label13}, Lines, Cursor};
+    UpdateCheck Update{[this] { Label2.SetVisible(true); }};
+    // The modes' timers, by the names the window's layout gives them.
+    TTimer& Timer3 = ModeThree.Timer;
+    TTimer& Timer4 = ModeOne.Timer;
     // Opens the dictionary chosen for the start once the message loop runs, so that the window is
     // up before the load's boxes and the update check.
     TTimer StartTimer{"StartTimer"};
@@ -89,24 +111,23 @@ class TForm1 : public TForm {
     void HideSaveFailure();
     // The ordinary load of a named file, as when it is chosen in the open-file dialog.
     void OpenDictionary(const std::string& path);
-    // Mode two (scatter_board.cpp)
+    // The floating word window and the scatter board, once they exist.
+    void AttachWindows(TForm2& word, TForm3& board);
+    // Mode two
     void Button3Click();
-
-    // Mode three (read_aloud.cpp)
+    // Mode three
     void Button4Click();
     void Button6Click();
-    void Timer3Timer();
-    // Update notice and site link (update_check.cpp)
+    // Update notice and site link
     void Label2Click();
     void Label5Click();
     void Label2MouseMove();
     void Label5MouseMove();
     void Label2MouseLeave();
     void Label5MouseLeave();
-    // Mode one (floating_word.cpp)
+    // Mode one
     void Button17Click();
     void Button2Click();
-    void Timer4Timer();
     void Button5Click();
     void Button8Click();
     void Button9Click();

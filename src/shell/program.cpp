@@ -7,13 +7,13 @@
 #include "platform/system.h"
 #include "shell/main_window.h"
 #include "shell/saved_state.h"
-#include "shell/state.h"
 
 void StartUp() {
     Application.Initialize();
     Application.CreateForm(Form1);
     Application.CreateForm(Form2);
     Application.CreateForm(Form3);
+    Form1->AttachWindows(*Form2, *Form3);
 }
 
 void RunMessageLoop() { Application.Run(); }
@@ -23,9 +23,7 @@ void ShutDown() {
     EndSaving();
     // The voice is released before the system's speech services go; the dictionary lives on until
     // the process ends.
-    Voice.reset();
-    VersionText.clear();
-    SiteUrl.clear();
+    if (Form1) Form1->ModeThree.Voice.reset();
     Application.ReleaseSystem();
     Application.DestroyForms();
     Form1 = nullptr;

@@ -1,14 +1,13 @@
 #include "shell/saved_state.h"
 
 #include "modes/floating_word.h"
+#include "modes/mode_steps.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "rtl/spinvalue.h"
 #include "rtl/wrapping.h"
 #include "shell/main_window.h"
-#include "shell/mode_steps.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -112,11 +111,12 @@ void RestorePlace(const Saved& saved) {
     const auto right = saved.Integer(kRightGap);
     const auto bottom = saved.Integer(kBottomGap);
     if (!right || !bottom) return;
-    RightGap = *right;
-    BottomGap = *bottom;
+    FloatingWordMode& mode = Form1->ModeOne;
+    mode.RightGap = *right;
+    mode.BottomGap = *bottom;
     const TSize screen = ScreenSize();
-    Form2->SetLeft(rtl::Wrap32(std::int64_t{screen.cx} - RightGap));
-    Form2->SetTop(rtl::Wrap32(std::int64_t{screen.cy} - BottomGap));
+    Form2->SetLeft(rtl::Wrap32(std::int64_t{screen.cx} - mode.RightGap));
+    Form2->SetTop(rtl::Wrap32(std::int64_t{screen.cy} - mode.BottomGap));
 }
 
 // ---- What the program keeps, as entries
@@ -128,19 +128,19 @@ platform::TSettings CollectState() {
     const auto number = [&](const Key& key, std::int32_t value) { put(key, std::to_string(value)); };
     const auto flag = [&](const Key& key, bool value) { put(key, value ? "true" : "false"); };
 
-    if (!DictionaryPath.empty()) put(kPath, DictionaryPath);
+    if (!f.DictionaryPath.empty()) put(kPath, f.DictionaryPath);
     number(kPage, f.PageControl1.ActivePageIndex());
     number(kModeOnePause, f.SpinEdit5.Value());
     // A mode that showed no line in this run starts where its field says.
-    number(kModeOneNext, ModeOneNextLine.value_or(f.SpinEdit1.Value()));
+    number(kModeOneNext, f.ModeOne.NextLine.value_or(f.SpinEdit1.Value()));
     number(kModeTwoPause, f.SpinEdit6.Value());
     number(kModeTwoSize, f.SpinEdit7.Value());
     flag(kModeTwoErase, f.CheckBox2.Checked());
-    number(kModeTwoNext, LineAfterCursor(WrapAfterLast(ScatterIndex, WordList ? WordList->Count() : 0)));
+    number(kModeTwoNext, LineAfterCursor(WrapAfterLast(f.ModeTwo.ScatterIndex, f.WordList.Count())));
     number(kModeThreePause, f.SpinEdit4.Value());
     number(kModeThreeRepeats, f.SpinEdit2.Value());
     flag(kModeThreeRead, f.CheckBox3.Checked());
-    number(kModeThreeNext, ModeThreeNextLine.value_or(f.SpinEdit3.Value()));
+    number(kModeThreeNext, f.ModeThree.NextLine.value_or(f.SpinEdit3.Value()));
 
     const TFont& font = f.FontDialog1.Font;
     put(kFontName, font.Name);
@@ -191,7 +191,7 @@ void RestoreState() {
     const Saved file(platform::ReadSettings());
     TForm1& f = *Form1;
 
-    if (const auto path = file.Text(kPath)) DictionaryPath = *path;
+    if (const auto path = file.Text(kPath)) f.DictionaryPath = *path;
     if (const auto page = file.Integer(kPage); page && *page >= 0 && *page < 3)
         f.PageControl1.SetActivePage(f.PageControl1.Pages[static_cast<std::size_t>(*page)]);
 
@@ -200,7 +200,7 @@ void RestoreState() {
     RestoreField(f.SpinEdit6, file.Integer(kModeTwoPause));
     RestoreField(f.SpinEdit7, file.Integer(kModeTwoSize));
     RestoreBox(f.CheckBox2, file.Boolean(kModeTwoErase));
-    if (const auto next = file.Integer(kModeTwoNext)) ScatterIndex = CursorBefore(*next);
+    if (const auto next = file.Integer(kModeTwoNext)) f.ModeTwo.ScatterIndex = CursorBefore(*next);
     RestoreField(f.SpinEdit4, file.Integer(kModeThreePause));
     RestoreField(f.SpinEdit2, file.Integer(kModeThreeRepeats));
     RestoreBox(f.CheckBox3, file.Boolean(kModeThreeRead));
@@ -276,8 +276,8 @@ void ChooseStartDictionary(const std::vector<std::string>& arguments) {
     std::string path;
     if (!arguments.empty())
         path = platform::ExpandFileName(arguments.front());
-    else if (!DictionaryPath.empty() && platform::FileExists(DictionaryPath))
-        path = DictionaryPath;
+    else if (!Form1->DictionaryPath.empty() && platform::FileExists(Form1->DictionaryPath))
+        path = Form1->DictionaryPath;
     if (path.empty()) return;
     Form1->StartDictionary = path;
     Form1->StartTimer.SetEnabled(true);

@@ -4,7 +4,6 @@
 #include "platform/internet.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/state.h"
 #include "update/update_check.h"
 
 #include <gtest/gtest.h>
@@ -192,8 +191,8 @@ TEST_F(SiteTest, CheckShowsTheNoticeOnlyWhenTheSiteSaysTheVersionFileIsMissing) 
     for (const auto& c : cases) {
         const std::string prefix = std::string("/s/") + c.root + "/" + c.version;
         SCOPED_TRACE(prefix);
-        SiteUrl = site + prefix;
-        UpdateChecked = false;
+        Form1->Update.SiteUrl = site + prefix;
+        Form1->Update.UpdateChecked = false;
         Form1->Label2.SetVisible(false);
         const double seconds = Seconds([] { CheckForUpdate(); });
         Report("check of " + prefix, seconds);
@@ -210,32 +209,32 @@ TEST_F(SiteTest, CheckShowsTheNoticeOnlyWhenTheSiteSaysTheVersionFileIsMissing) 
         EXPECT_EQ(arrived, expected);
         EXPECT_EQ(Form1->Label2.Visible(), c.notice);
         if (c.checked) {
-            EXPECT_EQ(UpdateChecked, *c.checked);
+            EXPECT_EQ(Form1->Update.UpdateChecked, *c.checked);
         }
     }
 }
 
 TEST_F(SiteTest, CheckAsksTheSiteRootAndThenTheVersionFile) {
-    SiteUrl = site;
-    UpdateChecked = false;
+    Form1->Update.SiteUrl = site;
+    Form1->Update.UpdateChecked = false;
     Form1->Label2.SetVisible(false);
     const double seconds = Seconds([] { CheckForUpdate(); });
     EXPECT_EQ(ArrivedLines(), (L{"GET /", "GET /new/soft/counter_tolvik/1.txt"}));
-    EXPECT_TRUE(UpdateChecked);
+    EXPECT_TRUE(Form1->Update.UpdateChecked);
     EXPECT_FALSE(Form1->Label2.Visible());
     EXPECT_GE(seconds, 0.9) << "a second's pause between the probes";
 
-    SiteUrl = Closed();
-    UpdateChecked = false;
+    Form1->Update.SiteUrl = Closed();
+    Form1->Update.UpdateChecked = false;
     CheckForUpdate();
-    EXPECT_FALSE(UpdateChecked);
+    EXPECT_FALSE(Form1->Update.UpdateChecked);
     EXPECT_FALSE(Form1->Label2.Visible());
 }
 
 TEST_F(SiteTest, SiteLinkOpensTheSiteInTheBrowser) {
     const std::string opened = Env("TOLVIK_TEST_OPENED");
     ASSERT_FALSE(opened.empty());
-    SiteUrl = site;
+    Form1->Update.SiteUrl = site;
     const struct {
         void (TForm1::*click)();
         const char* name;

@@ -1,12 +1,12 @@
 #pragma once
 // What the three modes do alike: the checks and re-arming of a start, and stepping a line cursor at
-// each tick (WordIndex for modes one and three, ScatterIndex for mode two).
+// each tick (the cursor that modes one and three share, and mode two's own).
 #include "platform/timer.h"
 
 #include <cstdint>
 
-// A mode does not start on an empty dictionary; the user is told to choose one.
-bool DictionaryChosen();
+// A mode does not start on an empty dictionary (`lines` of them); the user is told to choose one.
+bool DictionaryChosen(int lines);
 
 // A pause of 0 or less, read by an earlier tick, left the timer disarmed; a positive pause typed
 // since brings it back at the start, where otherwise only a tick, which never comes, would read it.

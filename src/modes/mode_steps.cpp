@@ -1,11 +1,10 @@
-#include "shell/mode_steps.h"
+#include "modes/mode_steps.h"
 
 #include "platform/dialogs.h"
 #include "rtl/wrapping.h"
-#include "shell/state.h"
 
-bool DictionaryChosen() {
-    if (WordList->Count() > 0) return true;
+bool DictionaryChosen(int lines) {
+    if (lines > 0) return true;
     platform::ShowMessage("выберите словарь");
     return false;
 }
