@@ -105,6 +105,7 @@ void Initialize() {
     QAccessible::installFactory(qt::FormAccessible);
     qt::StartTimers();
     qt::WatchTheEnds();
+    qt::OfferCommandKeys();
 }
 
 // The voice takes nothing of the system that outlives it.

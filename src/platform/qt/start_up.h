@@ -11,5 +11,7 @@ void StartTimers();
 // The ends that come from outside (ends.cpp): signals, the window manager's close under a modal box,
 // the desktop session's end, the lost display.
 void WatchTheEnds();
+// The keys a window takes as commands before its controls see them (keyboard.cpp).
+void OfferCommandKeys();
 
 } // namespace platform::qt
