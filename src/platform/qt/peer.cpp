@@ -62,9 +62,11 @@ void Peer::ApplyFont() {
 // Deleting the widget deletes its children's widgets with it.
 void DestroyPeer(TControl& control) { delete control.Handle; }
 
+// A colour-keyed window's shape follows what its controls show.
 void Changed(TControl& control, Change what) {
     control.Handle->Changed(what);
-    if (InKeyedForm(control)) qt::WindowOf(*control.ParentForm()).UpdateShape();
+    if (InKeyedForm(control) && control.ParentForm()->Handle)
+        qt::WindowOf(*control.ParentForm()).UpdateShape();
 }
 
 } // namespace platform::native
