@@ -63,12 +63,11 @@ void SetPaletteColor(QWidget& widget, QPalette::ColorRole role, TColor color);
 
 // Makes a control's peer, of the type `P` made from the control and `args`, and hands it the
 // control's state.
-template <class P, class Control, class... Args> P& MakePeer(Control& control, Args&&... args) {
+template <class P, class Control, class... Args> void MakePeer(Control& control, Args&&... args) {
     auto* peer = new P(control, std::forward<Args>(args)...);
     control.Handle = peer;
     peer->Widget().setObjectName(ToQString(control.Name));
     peer->Start();
-    return *peer;
 }
 
 } // namespace platform::qt
