@@ -2,7 +2,8 @@
 // screen holds it on Windows, until the window is resized, minimised, restored or hidden, where
 // Windows would repaint the plain background.
 #include "platform/canvas.h"
-#include "platform/qt/widgets.h"
+#include "platform/qt/convert.h"
+#include "platform/qt/peer.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -12,10 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 
 namespace platform::qt {
 namespace {
@@ -65,19 +63,19 @@ class CanvasLayer : public QWidget {
     }
 };
 
-// The selected font and its escapement, the text colour and the background mode: the drawing
-// context's state for one handler.
+// The selected font and its slant, the text colour and the background mode: the drawing context's
+// state for one handler.
 struct Canvas {
     CanvasLayer* layer;
     QFont font;
-    int escapement = 0;
+    int slant = 0;
     QColor textColor = Qt::black;
     TBkMode mode = TBkMode::Opaque;
 };
 
 struct FontSelection {
     QFont previous;
-    int previousEscapement;
+    int previousSlant;
 };
 
 CanvasLayer& LayerOf(QWidget& window) {
@@ -86,38 +84,6 @@ CanvasLayer& LayerOf(QWidget& window) {
 }
 
 } // namespace
-
-// The logical font's nearest Qt font: the cell height as the pixel size, the average width by
-// stretching, and no antialiasing for draft quality.
-QFont FontFrom(const TLogFont& description) {
-    QFont font;
-    const bool modern = (description.PitchAndFamily & 0xF0) == FF_MODERN;
-    if (!description.FaceName.empty())
-        font.setFamily(ToQString(description.FaceName));
-    else if (modern)
-        font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(modern ? QFont::TypeWriter : QFont::AnyStyle,
-                      description.Quality == DRAFT_QUALITY ? QFont::NoAntialias : QFont::PreferDefault);
-    font.setFixedPitch(modern);
-    // 0 leaves the size to the font system; a negative height is the character height. The lowest
-    // height's size, one more than the largest int, is taken as the largest.
-    if (description.Height != 0)
-        font.setPixelSize(
-            static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t{description.Height}), INT_MAX)));
-    font.setWeight(
-        static_cast<QFont::Weight>(std::clamp(description.Weight == 0 ? 400 : description.Weight, 1, 1000)));
-    font.setItalic(description.Italic);
-    font.setUnderline(description.Underline);
-    font.setStrikeOut(description.StrikeOut);
-    if (description.Width != 0) {
-        const int natural = QFontMetrics(font).averageCharWidth();
-        if (natural > 0) {
-            const double stretch = 100.0 * std::abs(static_cast<double>(description.Width)) / natural;
-            font.setStretch(static_cast<int>(std::clamp(std::lround(stretch), 1L, 4000L)));
-        }
-    }
-    return font;
-}
 
 } // namespace platform::qt
 
@@ -132,7 +98,9 @@ namespace {
 // so a line that cannot reach the picture is not drawn and characters past its farthest corner are
 // left off. The drawing of a long line then costs what the picture can show, where it can.
 QString PartThatCanShow(const QString& line, const QFontMetrics& metrics, QPoint origin, QRect picture) {
-    const auto distance = [origin](QPoint corner) { return std::hypot(double(corner.x()) - origin.x(), double(corner.y()) - origin.y()); };
+    const auto distance = [origin](QPoint corner) {
+        return std::hypot(double(corner.x()) - origin.x(), double(corner.y()) - origin.y());
+    };
     double nearest = 0;
     if (!picture.contains(origin)) {
         const QPoint closest(std::clamp(origin.x(), picture.left(), picture.right()),
@@ -151,25 +119,25 @@ QString PartThatCanShow(const QString& line, const QFontMetrics& metrics, QPoint
 } // namespace
 
 void* OpenCanvas(TForm& form) {
-    auto* window = static_cast<QWidget*>(form.Handle);
+    QWidget* window = WidgetOf(form);
     if (!window) return nullptr;
     return new Canvas{&LayerOf(*window), QFont(), 0, Qt::black, TBkMode::Opaque};
 }
 
 void CloseCanvas(void* canvas) { delete static_cast<Canvas*>(canvas); }
 
-void* SelectCanvasFont(void* canvas, const TLogFont& font) {
+void* SelectCanvasFont(void* canvas, const TTextStyle& style) {
     auto& c = *static_cast<Canvas*>(canvas);
-    auto* selection = new FontSelection{c.font, c.escapement};
-    c.font = FontFrom(font);
-    c.escapement = font.Escapement;
+    auto* selection = new FontSelection{c.font, c.slant};
+    c.font = FontFrom(style);
+    c.slant = style.Slant;
     return selection;
 }
 
 void ReleaseCanvasFont(void* canvas, void* font) {
     auto* selection = static_cast<FontSelection*>(font);
     static_cast<Canvas*>(canvas)->font = selection->previous;
-    static_cast<Canvas*>(canvas)->escapement = selection->previousEscapement;
+    static_cast<Canvas*>(canvas)->slant = selection->previousSlant;
     delete selection;
 }
 
@@ -196,8 +164,8 @@ void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
     painter.setRenderHint(QPainter::TextAntialiasing, c.font.styleStrategy() != QFont::NoAntialias);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.translate(x, y);
-    // Positive escapements turn the baseline counter-clockwise; Qt turns clockwise on the screen.
-    painter.rotate(-c.escapement / 10.0);
+    // Positive slants turn the baseline counter-clockwise; Qt turns clockwise on the screen.
+    painter.rotate(-c.slant / 10.0);
     if (c.mode == TBkMode::Opaque)
         painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(line), metrics.height()), Qt::white);
     painter.setFont(c.font);
@@ -208,7 +176,7 @@ void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
 }
 
 TSize FormOuterSize(const TForm& form) {
-    const auto* window = static_cast<const QWidget*>(form.Handle);
+    const QWidget* window = WidgetOf(form);
     if (!window) return {form.ClientWidth(), form.ClientHeight()};
     const QSize size = window->frameGeometry().size();
     return {size.width(), size.height()};

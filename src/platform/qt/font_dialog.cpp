@@ -2,7 +2,7 @@
 // colours, so that face, size, effects and colour are chosen together as in the Windows dialog.
 #include "platform/dialogs.h"
 #include "platform/native.h"
-#include "platform/qt/widgets.h"
+#include "platform/qt/convert.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::native {
@@ -59,7 +60,19 @@ std::size_t OnBody(char*, std::size_t, std::size_t, void*) { return 0; }
 
 // libcurl is opened at the first probe, not with the program: it and the TLS, directory and
 // compression libraries it brings cost start-up time and memory that the first window never needs.
-struct CurlLibrary {
+struct CurlApi {
+    static constexpr const char* kName = "libcurl.so.4";
+    explicit CurlApi(qt::LateLibrary& library) {
+        library.Take(global_init, "curl_global_init");
+        library.Take(easy_init, "curl_easy_init");
+        library.Take(easy_setopt, "curl_easy_setopt");
+        library.Take(easy_perform, "curl_easy_perform");
+        library.Take(easy_cleanup, "curl_easy_cleanup");
+        library.Take(slist_append, "curl_slist_append");
+        library.Take(slist_free_all, "curl_slist_free_all");
+        // libcurl's own global state, once, before the first transfer.
+        if (library.Error().empty()) global_init(CURL_GLOBAL_DEFAULT);
+    }
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
@@ -70,23 +83,7 @@ struct CurlLibrary {
 };
 
 // Null when the library or one of its functions is missing: the probe then has no answer.
-const CurlLibrary* Curl() {
-    static const std::optional<CurlLibrary> library = []() -> std::optional<CurlLibrary> {
-        qt::LateLibrary opened("libcurl.so.4");
-        CurlLibrary l;
-        opened.Take(l.global_init, "curl_global_init");
-        opened.Take(l.easy_init, "curl_easy_init");
-        opened.Take(l.easy_setopt, "curl_easy_setopt");
-        opened.Take(l.easy_perform, "curl_easy_perform");
-        opened.Take(l.easy_cleanup, "curl_easy_cleanup");
-        opened.Take(l.slist_append, "curl_slist_append");
-        opened.Take(l.slist_free_all, "curl_slist_free_all");
-        if (!opened.Error().empty()) return std::nullopt;
-        l.global_init(CURL_GLOBAL_DEFAULT);
-        return l;
-    }();
-    return library ? &*library : nullptr;
-}
+const CurlApi* Curl() { return qt::LateApi<CurlApi>::Get(); }
 
 struct CurlDeleter {
     void operator()(CURL* curl) const { Curl()->easy_cleanup(curl); }
@@ -99,7 +96,7 @@ struct SlistDeleter {
 
 std::optional<std::string> HttpStatus(const std::string& url, const std::string& userAgent,
                                       std::uint32_t timeoutMs) {
-    const CurlLibrary* const api = Curl();
+    const CurlApi* const api = Curl();
     if (!api) return std::nullopt;
     const std::unique_ptr<CURL, CurlDeleter> curl(api->easy_init());
     if (!curl) return std::nullopt;

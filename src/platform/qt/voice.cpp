@@ -1,7 +1,7 @@
 // The voice on Linux: the eSpeak NG engine, speaking straight to the sound device and returning when
 // the sound has been played, with a rate on the Windows speech scale.
-#include "platform/qt/late_library.h"
 #include "platform/voice.h"
+#include "platform/qt/late_library.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
@@ -9,14 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 namespace {
 
-constexpr std::string_view kVoiceProgId = "SAPI.SpVoice";
 // The engine's own default speed, in words a minute, and the bounds it accepts.
 constexpr double kDefaultWordsPerMinute = espeakRATE_NORMAL;
 constexpr int kSlowestWordsPerMinute = espeakRATE_MINIMUM;
@@ -24,7 +22,19 @@ constexpr int kFastestWordsPerMinute = espeakRATE_MAXIMUM;
 
 // The engine's library is opened with the first voice, not with the program: it and the sound
 // libraries it brings cost start-up time and memory that the first window never needs.
-struct EspeakLibrary {
+struct EspeakApi {
+    static constexpr const char* kName = "libespeak-ng.so.1";
+    explicit EspeakApi(qt::LateLibrary& library) {
+        library.Take(GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
+        library.Take(InitializeOutput, "espeak_ng_InitializeOutput");
+        library.Take(InitializePath, "espeak_ng_InitializePath");
+        library.Take(Initialize, "espeak_ng_Initialize");
+        library.Take(ClearErrorContext, "espeak_ng_ClearErrorContext");
+        library.Take(SetVoiceByName, "espeak_ng_SetVoiceByName");
+        library.Take(Terminate, "espeak_ng_Terminate");
+        library.Take(SetParameter, "espeak_ng_SetParameter");
+        library.Take(Synthesize, "espeak_ng_Synthesize");
+    }
     decltype(&espeak_ng_GetStatusCodeMessage) GetStatusCodeMessage = nullptr;
     decltype(&espeak_ng_InitializeOutput) InitializeOutput = nullptr;
     decltype(&espeak_ng_InitializePath) InitializePath = nullptr;
@@ -36,32 +46,7 @@ struct EspeakLibrary {
     decltype(&espeak_ng_Synthesize) Synthesize = nullptr;
 };
 
-// Why the library could not be opened, when it could not.
-std::string& LoadError() {
-    static std::string error;
-    return error;
-}
-
-// Null when the library or one of its functions is missing; LoadError() then says why.
-const EspeakLibrary* Espeak() {
-    static const std::optional<EspeakLibrary> library = []() -> std::optional<EspeakLibrary> {
-        qt::LateLibrary opened("libespeak-ng.so.1");
-        EspeakLibrary l;
-        opened.Take(l.GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage");
-        opened.Take(l.InitializeOutput, "espeak_ng_InitializeOutput");
-        opened.Take(l.InitializePath, "espeak_ng_InitializePath");
-        opened.Take(l.Initialize, "espeak_ng_Initialize");
-        opened.Take(l.ClearErrorContext, "espeak_ng_ClearErrorContext");
-        opened.Take(l.SetVoiceByName, "espeak_ng_SetVoiceByName");
-        opened.Take(l.Terminate, "espeak_ng_Terminate");
-        opened.Take(l.SetParameter, "espeak_ng_SetParameter");
-        opened.Take(l.Synthesize, "espeak_ng_Synthesize");
-        LoadError() = opened.Error();
-        if (!LoadError().empty()) return std::nullopt;
-        return l;
-    }();
-    return library ? &*library : nullptr;
-}
+const EspeakApi* Espeak() { return qt::LateApi<EspeakApi>::Get(); }
 
 std::string StatusText(espeak_ng_STATUS status) {
     char message[512] = {};
@@ -76,11 +61,10 @@ void Check(espeak_ng_STATUS status) {
 // The engine is one per process: loaded with its data at the first voice and kept to the end.
 class Engine {
   public:
-    static Engine& Get(const std::string& progId) {
-        if (!Espeak()) throw rtl::Exception(OleCreateErrorText(LoadError(), progId));
+    static Engine& Get() {
+        if (!Espeak()) throw rtl::Exception(VoiceErrorText(qt::LateApi<EspeakApi>::Error()));
         static Engine engine;
-        if (engine.status_ != ENS_OK)
-            throw rtl::Exception(OleCreateErrorText(StatusText(engine.status_), progId));
+        if (engine.status_ != ENS_OK) throw rtl::Exception(VoiceErrorText(StatusText(engine.status_)));
         return engine;
     }
     Engine(const Engine&) = delete;
@@ -136,7 +120,7 @@ class EspeakVoice : public TVoice {
                                      kFastestWordsPerMinute);
     }
 
-    void Speak(std::string& text, int /*flags*/) override {
+    void Speak(std::string& text) override {
         engine_.OpenOutput();
         Check(Espeak()->SetVoiceByName(HasCyrillic(text) ? "ru" : "en"));
         Check(Espeak()->SetParameter(espeakRATE, wordsPerMinute_, 0));
@@ -152,9 +136,6 @@ class EspeakVoice : public TVoice {
 
 } // namespace
 
-std::unique_ptr<TVoice> CreateOleObject(const std::string& progId) {
-    if (progId != kVoiceProgId) throw rtl::Exception(OleCreateErrorText("Invalid class string", progId));
-    return std::make_unique<EspeakVoice>(Engine::Get(progId));
-}
+std::unique_ptr<TVoice> OpenVoice() { return std::make_unique<EspeakVoice>(Engine::Get()); }
 
 } // namespace platform

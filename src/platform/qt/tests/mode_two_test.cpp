@@ -3,7 +3,8 @@
 // Runs on a virtual display (scripts/xsession.sh).
 #include "modes/scatter_board.h"
 #include "platform/canvas.h"
-#include "platform/qt/widgets.h"
+#include "platform/qt/convert.h"
+#include "platform/qt/peer.h"
 #include "platform/system.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
+QWidget* W(const TControl& control) { return qt::WidgetOf(control); }
 
 // How long the window manager may take to act on a window on a busy machine.
 constexpr int kWindowSystemWait = 15000;
@@ -77,10 +78,10 @@ class QtModeTwo : public ::testing::Test {
     }
 
     // Draws a line in a known colour and returns the pixels of that colour.
-    Ink Paint(const TLogFont& font, const char* text, int x, int y, QRgb colour = qRgb(8, 219, 51)) {
+    Ink Paint(const TTextStyle& style, const char* text, int x, int y, QRgb colour = qRgb(8, 219, 51)) {
         {
             TCanvas canvas(*Form3);
-            const auto selected = canvas.SelectFont(font);
+            const auto selected = canvas.SelectFont(style);
             canvas.SetBkMode(TBkMode::Transparent);
             canvas.SetTextColor(qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16);
             canvas.TextAt(x, y, text);
@@ -88,15 +89,8 @@ class QtModeTwo : public ::testing::Test {
         return InkOf(Picture(*Form3), colour);
     }
 
-    static TLogFont Scatter(int size, int escapement) {
-        return TLogFont{.Height = size,
-                        .Width = size,
-                        .Escapement = escapement,
-                        .Weight = 750,
-                        .CharSet = DEFAULT_CHARSET,
-                        .OutPrecision = OUT_TT_PRECIS,
-                        .Quality = DRAFT_QUALITY,
-                        .PitchAndFamily = FF_MODERN};
+    static TTextStyle Scatter(int size, int slant) {
+        return TTextStyle{.Height = size, .Width = size, .Slant = slant, .Weight = 750, .FixedPitch = true};
     }
 };
 
@@ -198,8 +192,8 @@ TEST_F(QtModeTwo, AHeightOfEitherSignGivesTheSameSizeUpToTheLargest) {
     // The size field's lowest value, whose size no positive int holds, is as large as its highest.
     const std::pair<std::int32_t, std::int32_t> pairs[] = {{25, -25}, {1, -1}, {INT32_MAX, INT32_MIN}};
     for (const auto& [positive, negative] : pairs) {
-        const int size = qt::FontFrom(TLogFont{.Height = positive}).pixelSize();
-        EXPECT_EQ(qt::FontFrom(TLogFont{.Height = negative}).pixelSize(), size) << negative;
+        const int size = qt::FontFrom(TTextStyle{.Height = positive}).pixelSize();
+        EXPECT_EQ(qt::FontFrom(TTextStyle{.Height = negative}).pixelSize(), size) << negative;
         EXPECT_GT(size, 0);
     }
 }

@@ -2,6 +2,7 @@
 // The program started on the Qt front end's real widgets, for the in-process tests on a virtual
 // display: the main window shown and active, and a way to act while a modal window is open.
 #include "platform/controls.h"
+#include "platform/qt/peer.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 
@@ -20,7 +21,7 @@
 inline constexpr int kWindowSystemWait = 15000;
 
 // The widget that stands for a control.
-inline QWidget* W(const platform::TControl& control) { return static_cast<QWidget*>(control.Handle); }
+inline QWidget* W(const platform::TControl& control) { return platform::qt::WidgetOf(control); }
 
 class QtProgramTest : public ::testing::Test {
   protected:

@@ -1,5 +1,6 @@
 // The site link and the update notice on the real Qt widgets, with the pointer moved over them on a
 // virtual display (scripts/xsession.sh): hovering colours the link, leaving turns it black.
+#include "platform/qt/peer.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/state.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-QWidget* W(const TControl& control) { return static_cast<QWidget*>(control.Handle); }
+QWidget* W(const TControl& control) { return platform::qt::WidgetOf(control); }
 
 QColor LinkColour() { return W(Form1->Label5)->palette().color(QPalette::WindowText); }
 

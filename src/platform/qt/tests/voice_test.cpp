@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -97,7 +99,7 @@ class VoiceTest : public ::testing::Test {
     Sound SpeakInto(platform::TVoice& voice, std::string text, const std::string& name) {
         const fs::path device = Device();
         const Sound before = fs::exists(device) ? ReadWav(device) : Sound();
-        voice.Speak(text, 0);
+        voice.Speak(text);
         Sound after = ReadWav(device);
         if (after.samples.size() >= before.samples.size())
             after.samples.erase(after.samples.begin(),
@@ -108,7 +110,7 @@ class VoiceTest : public ::testing::Test {
 };
 
 TEST_F(VoiceTest, SpeaksToTheDeviceAndMoreSlowlyAtRateMinusThree) {
-    auto voice = platform::CreateOleObject("SAPI.SpVoice");
+    auto voice = platform::OpenVoice();
     const Sound normal = SpeakInto(*voice, kPhrase, "rate0.wav");
     voice->SetRate(-3);
     const Sound slow = SpeakInto(*voice, kPhrase, "rate-3.wav");
@@ -128,10 +130,10 @@ TEST_F(VoiceTest, SpeaksToTheDeviceAndMoreSlowlyAtRateMinusThree) {
 TEST_F(VoiceTest, PicksAnEnglishOrRussianVoiceForTheText) {
     const std::pair<std::string, std::string> cases[] = {
         {"cat", "en"}, {"кот", "ru"}, {"Ёжик", "ru"}, {"hedgehog ёж", "ru"}, {"", "en"}};
-    auto voice = platform::CreateOleObject("SAPI.SpVoice");
+    auto voice = platform::OpenVoice();
     for (const auto& [text, language] : cases) {
         std::string spoken = text;
-        voice->Speak(spoken, 0);
+        voice->Speak(spoken);
         EXPECT_EQ(spoken, text);
         const espeak_VOICE* current = espeak_GetCurrentVoice();
         ASSERT_NE(current, nullptr);
@@ -140,29 +142,22 @@ TEST_F(VoiceTest, PicksAnEnglishOrRussianVoiceForTheText) {
     }
 }
 
-TEST_F(VoiceTest, AnUnknownProgIdIsNotCreated) {
-    try {
-        platform::CreateOleObject("SAPI.SpVoiceX");
-        FAIL() << "created";
-    } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "Invalid class string, ProgID: \"SAPI.SpVoiceX\"");
-    }
-}
-
 // These run in a fresh process of their own, before the engine or the device has been opened.
-TEST(VoiceFailureTest, VoiceDataThatCannotBeHadFailsTheCreation) {
+TEST(VoiceFailureTest, AVoiceThatCannotBeHadIsNotOpenedAndTheEngineSaysWhy) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // The engine takes its data from here when the folder is there, and finds nothing in it.
+            // The engine takes its data from here when the folder is there, and finds nothing in it:
+            // its first file is missing.
             const fs::path empty = SoundDir() / "no-voice-data";
             fs::create_directories(empty / "espeak-ng-data");
             setenv("ESPEAK_DATA_PATH", empty.c_str(), 1);
+            const std::string expected = std::string(std::strerror(ENOENT)) + ", ProgID: \"SAPI.SpVoice\"";
             try {
-                platform::CreateOleObject("SAPI.SpVoice");
+                platform::OpenVoice();
             } catch (const std::exception& error) {
-                std::cerr << "[" << error.what() << "]\n";
-                std::exit(3);
+                std::cerr << "[" << error.what() << "] expected [" << expected << "]\n";
+                std::exit(error.what() == expected ? 3 : 4);
             }
             std::exit(0);
         },
@@ -174,12 +169,12 @@ TEST(VoiceFailureTest, NoSoundDeviceFailsTheReadingAndTheNextOneTriesAgain) {
     EXPECT_EXIT(
         {
             UseSoundDevice(SoundDir() / "no-device-home", "{ type hw card 97 }");
-            auto voice = platform::CreateOleObject("SAPI.SpVoice");
+            auto voice = platform::OpenVoice();
             int failures = 0;
             for (int i = 0; i < 2; ++i) {
                 try {
                     std::string text = "cat";
-                    voice->Speak(text, 0);
+                    voice->Speak(text);
                 } catch (const std::exception& error) {
                     std::cerr << "[" << error.what() << "]\n";
                     ++failures;

@@ -26,11 +26,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,6 +129,100 @@ TEST_F(QtWindows, EnterPressesAButtonFocusedByAClick) {
     EXPECT_EQ(FocusName(), "Button2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(clicks, 2);
+}
+
+// Keys pressed on the main window as the window system delivers them: to the control with the focus.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+void Type(QWidget* window, const QString& character, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::sendKeyEvent(QTest::Click, window->windowHandle(), Qt::Key_unknown, character, modifiers);
+}
+
+// A key that types a character is the window's to take first, wherever the focus is but in a field;
+// a key it takes does nothing else, and one it leaves does what it always did.
+TEST_F(QtWindows, KeysThatTypeACharacterAreOfferedToTheWindowFirst) {
+    std::u32string offered;
+    bool take = true;
+    Form1->OnShortcut = [&](char32_t key) {
+        offered += key;
+        return take;
+    };
+    int clicks = 0;
+    Form1->Button2.OnClick = [&] { ++clicks; };
+
+    // On a button: digits, letters, Space and Enter. Taken, none presses the button; left, Space and
+    // Enter press it as before.
+    W(Form1->Button2)->setFocus();
+    struct Case {
+        bool take;
+        std::function<void()> press;
+        std::u32string offered;
+        int clicks;
+    };
+    const std::vector<Case> onButton = {
+        {true, [&] { Press(window, Qt::Key_1); }, U"1", 0},
+        {true, [&] { Press(window, Qt::Key_4); }, U"4", 0},
+        {true, [&] { Type(window, QStringLiteral("A"), Qt::ShiftModifier); }, U"A", 0},
+        {true, [&] { Type(window, QStringLiteral("ж")); }, U"ж", 0},
+        {true, [&] { Press(window, Qt::Key_Space); }, U" ", 0},
+        {true, [&] { Press(window, Qt::Key_Return); }, U"\r", 0},
+        {true, [&] { Press(window, Qt::Key_Enter, Qt::KeypadModifier); }, U"\r", 0},
+        {false, [&] { Press(window, Qt::Key_Space); }, U" ", 1},
+        {false, [&] { Press(window, Qt::Key_Return); }, U"\r", 1},
+        {false, [&] { Press(window, Qt::Key_2); }, U"2", 0},
+    };
+    for (std::size_t i = 0; i < onButton.size(); ++i) {
+        SCOPED_TRACE(i);
+        offered.clear();
+        clicks = 0;
+        take = onButton[i].take;
+        onButton[i].press();
+        EXPECT_EQ(offered, onButton[i].offered);
+        EXPECT_EQ(clicks, onButton[i].clicks);
+        EXPECT_EQ(FocusName(), "Button2");
+    }
+
+    // Keys that type nothing, or call a shortcut of their own, are never offered: Tab still moves on.
+    offered.clear();
+    take = true;
+    Press(window, Qt::Key_1, Qt::ControlModifier);
+    Press(window, Qt::Key_X, Qt::AltModifier);
+    Press(window, Qt::Key_Escape);
+    Press(window, Qt::Key_Tab);
+    EXPECT_EQ(offered, U"");
+    EXPECT_EQ(FocusName(), "Button8");
+
+    // On the tab strip; the arrows still turn the pages.
+    auto* tabs = static_cast<QTabWidget*>(W(Form1->PageControl1));
+    tabs->tabBar()->setFocus();
+    Press(window, Qt::Key_3);
+    Press(window, Qt::Key_Right);
+    EXPECT_EQ(offered, U"3");
+    EXPECT_EQ(Form1->PageControl1.ActivePageIndex(), 1);
+
+    // On a check box: Space taken leaves it as it was; left, it ticks the box.
+    W(Form1->CheckBox2)->setFocus();
+    ASSERT_EQ(FocusName(), "CheckBox2");
+    const bool checked = Form1->CheckBox2.Checked();
+    offered.clear();
+    Press(window, Qt::Key_Space);
+    EXPECT_EQ(Form1->CheckBox2.Checked(), checked);
+    take = false;
+    Press(window, Qt::Key_Space);
+    EXPECT_EQ(Form1->CheckBox2.Checked(), !checked);
+    EXPECT_EQ(offered, U"  ");
+
+    // In a field the keys are the field's own: typed into it, never offered.
+    take = true;
+    offered.clear();
+    W(Form1->SpinEdit7)->setFocus();
+    Form1->SpinEdit7.SetCaption("");
+    Press(window, Qt::Key_4);
+    Press(window, Qt::Key_2);
+    Press(window, Qt::Key_Space);
+    EXPECT_EQ(offered, U"");
+    EXPECT_EQ(Form1->SpinEdit7.Caption(), "42");
 }
 
 // A property of a window as xprop prints it: what follows the "=".
