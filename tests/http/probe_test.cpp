@@ -194,7 +194,7 @@ TEST_F(SiteTest, CheckShowsTheNoticeOnlyWhenTheSiteSaysTheVersionFileIsMissing) 
         Form1->Update.SiteUrl = site + prefix;
         Form1->Update.UpdateChecked = false;
         Form1->Label2.SetVisible(false);
-        const double seconds = Seconds([] { CheckForUpdate(); });
+        const double seconds = Seconds([] { Form1->Update.CheckForUpdate(); });
         Report("check of " + prefix, seconds);
         EXPECT_LT(seconds, kFreezeLimitSeconds);
 
@@ -218,7 +218,7 @@ TEST_F(SiteTest, CheckAsksTheSiteRootAndThenTheVersionFile) {
     Form1->Update.SiteUrl = site;
     Form1->Update.UpdateChecked = false;
     Form1->Label2.SetVisible(false);
-    const double seconds = Seconds([] { CheckForUpdate(); });
+    const double seconds = Seconds([] { Form1->Update.CheckForUpdate(); });
     EXPECT_EQ(ArrivedLines(), (L{"GET /", "GET /new/soft/counter_tolvik/1.txt"}));
     EXPECT_TRUE(Form1->Update.UpdateChecked);
     EXPECT_FALSE(Form1->Label2.Visible());
@@ -226,7 +226,7 @@ TEST_F(SiteTest, CheckAsksTheSiteRootAndThenTheVersionFile) {
 
     Form1->Update.SiteUrl = Closed();
     Form1->Update.UpdateChecked = false;
-    CheckForUpdate();
+    Form1->Update.CheckForUpdate();
     EXPECT_FALSE(Form1->Update.UpdateChecked);
     EXPECT_FALSE(Form1->Label2.Visible());
 }

@@ -6,7 +6,6 @@
 #include "platform/system.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +34,7 @@ class QtFloatingWord : public QtProgramTest {
   protected:
     void SetUp() override {
         QtProgramTest::SetUp();
-        WordList->LoadFromBytes("кот=cat\r\nдом=house\r\nвода=water\r\n", AnsiToUtf8);
+        Form1->WordList.LoadFromBytes("кот=cat\r\nдом=house\r\nвода=water\r\n", AnsiToUtf8);
     }
 
     static void StartAndWaitForTheWord() {
@@ -160,7 +159,7 @@ TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
     for (const char* face : {"Times New Roman", "DejaVu Sans"}) {
         SCOPED_TRACE(face);
         QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
-        WordList->LoadFromBytes("\xC6\xA8\xCB\xD2\xDB\xC9 \xD8\xCC\xC5\xCB\xDC = YELLOW BUMBLEBEE\r\n",
+        Form1->WordList.LoadFromBytes("\xC6\xA8\xCB\xD2\xDB\xC9 \xD8\xCC\xC5\xCB\xDC = YELLOW BUMBLEBEE\r\n",
                                 AnsiToUtf8);
         Form1->FontDialog1.Font.Name = face;
         StartAndWaitForTheWord();
@@ -186,7 +185,7 @@ TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
 // go on.
 TEST_F(QtFloatingWord, AWordWiderThanTheWindowSystemTakesIsClipped) {
     const std::string line = "кот=" + std::string(200000, 'a');
-    WordList->LoadFromBytes(line + "\r\nдом=house\r\n", AnsiToUtf8);
+    Form1->WordList.LoadFromBytes(line + "\r\nдом=house\r\n", AnsiToUtf8);
     int ticks = 0;
     const auto tick = Form1->Timer4.OnTimer;
     Form1->Timer4.OnTimer = [&] {
@@ -199,8 +198,8 @@ TEST_F(QtFloatingWord, AWordWiderThanTheWindowSystemTakesIsClipped) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form2->Label1.Caption() == line; }, 3000));
 
     // 200,004 characters at 28 points: 200004 * 28 + 40 and 64, the window 10/17 and 10/13 of those.
-    EXPECT_EQ(WordBoxWidth, 5600152);
-    EXPECT_EQ(WordBoxHeight, 64);
+    EXPECT_EQ(Form1->ModeOne.WordBoxWidth, 5600152);
+    EXPECT_EQ(Form1->ModeOne.WordBoxHeight, 64);
     EXPECT_EQ(Form2->ClientWidth(), 3294207);
     EXPECT_EQ(Form2->ClientHeight(), 49);
     EXPECT_EQ(word->size(), QSize(32767, 49));

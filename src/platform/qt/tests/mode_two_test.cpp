@@ -8,7 +8,6 @@
 #include "platform/system.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QImage>
@@ -65,7 +64,7 @@ class QtModeTwo : public ::testing::Test {
         Form1->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form1), kWindowSystemWait))
             << "active window: " << ActiveWindowName();
-        WordList->LoadFromBytes("кошка = cat\nсобака = dog\nрыба = fish\n", AnsiToUtf8);
+        Form1->WordList.LoadFromBytes("кошка = cat\nсобака = dog\nрыба = fish\n", AnsiToUtf8);
     }
     void TearDown() override { ShutDown(); }
 
@@ -108,9 +107,9 @@ TEST_F(QtModeTwo, StartMinimisesTheMainWindowAndShowsTheBoardMaximised) {
     EXPECT_EQ(board->windowTitle(), "");
 
     // Ticks come and number the lines; the board is bigger than the reserve, so lines land on it.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ScatterIndex >= 2; }, kWindowSystemWait))
-        << "line " << ScatterIndex;
-    EXPECT_EQ(Form1->Label18.Caption(), std::to_string(ScatterIndex));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Form1->ModeTwo.ScatterIndex >= 2; }, kWindowSystemWait))
+        << "line " << Form1->ModeTwo.ScatterIndex;
+    EXPECT_EQ(Form1->Label18.Caption(), std::to_string(Form1->ModeTwo.ScatterIndex));
 
     // The user restores the board; a start maximises it again.
     board->showNormal();
@@ -126,9 +125,9 @@ TEST_F(QtModeTwo, StartMinimisesTheMainWindowAndShowsTheBoardMaximised) {
     EXPECT_FALSE(Form3->Timer1.Enabled());
     EXPECT_TRUE(QTest::qWaitFor([] { return !W(*Form1)->isMinimized(); }, kWindowSystemWait))
         << "main window state " << W(*Form1)->windowState().toInt();
-    const int last = ScatterIndex;
+    const int last = Form1->ModeTwo.ScatterIndex;
     QTest::qWait(400);
-    EXPECT_EQ(ScatterIndex, last) << "no tick after closing";
+    EXPECT_EQ(Form1->ModeTwo.ScatterIndex, last) << "no tick after closing";
 }
 
 TEST_F(QtModeTwo, TextIsOneFlatColourTurnedAboutItsTopLeft) {
@@ -182,7 +181,7 @@ TEST_F(QtModeTwo, HiddenBoardTakesNoPaint) {
     Form1->CheckBox2.SetChecked(true);
     Form3->Timer1Timer();
     EXPECT_FALSE(W(*Form3)->isVisible());
-    EXPECT_EQ(ScatterIndex, 0);
+    EXPECT_EQ(Form1->ModeTwo.ScatterIndex, 0);
     StartBoard();
     const QImage shown = Picture(*Form3);
     EXPECT_EQ(InkOf(shown, qRgb(255, 255, 255)).count, 0);

@@ -3,7 +3,6 @@
 #include "platform/native.h"
 #include "platform/settings.h"
 #include "shell/main_window.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -137,7 +136,7 @@ TEST_F(QtDrop, AFileDroppedOnTheMainWindowLoadsTheFirst) {
     EXPECT_TRUE(
         QTest::qWaitFor([] { return Form1->Label15.Caption() == "кооличество слов в словаре 3"; }, 5000))
         << Form1->Label15.Caption();
-    EXPECT_EQ(DictionaryPath, first);
+    EXPECT_EQ(Form1->DictionaryPath, first);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "platform/qt/peer.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -86,7 +85,7 @@ TEST_F(SiteLink, ClickOnTheLinkOpensTheSiteInTheBrowser) {
     std::string line;
     (void)QTest::qWaitFor(
         [&] { return static_cast<bool>(std::getline(std::ifstream(opened) >> std::ws, line)); }, 10000);
-    EXPECT_TRUE(line == SiteUrl || line == SiteUrl + "/") << "opened: " << line;
+    EXPECT_TRUE(line == Form1->Update.SiteUrl || line == Form1->Update.SiteUrl + "/") << "opened: " << line;
 }
 
 } // namespace

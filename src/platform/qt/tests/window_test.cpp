@@ -7,7 +7,6 @@
 #include "platform/native.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 #include "layout_table.h"
 
