@@ -1,7 +1,9 @@
 #pragma once
+#include "learn/memory.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
+#include "shell/review_tab.h"
 
 #include <string>
 #include <vector>
@@ -66,9 +68,27 @@ class TForm1 : public TForm {
     TLabel Label12{&TabSheet3, "Label12"};
     TLabel Label13{&TabSheet3, "Label13"};
 
+    // Review (review_tab.cpp)
+    TTabSheet TabSheet4{&PageControl1, "TabSheet4"};
+    TButton Button18{&TabSheet4, "Button18"};
+    TButton Button19{&TabSheet4, "Button19"};
+    TButton Button20{&TabSheet4, "Button20"};
+    TButton Button21{&TabSheet4, "Button21"};
+    TButton Button22{&TabSheet4, "Button22"};
+    TSpinEdit SpinEdit8{&TabSheet4, "SpinEdit8"};
+    TSpinEdit SpinEdit9{&TabSheet4, "SpinEdit9"};
+    TCheckBox CheckBox4{&TabSheet4, "CheckBox4"};
+    TLabel Label20{&TabSheet4, "Label20"};
+    TLabel Label21{&TabSheet4, "Label21"};
+    TLabel Label22{&TabSheet4, "Label22"};
+    TLabel Label23{&TabSheet4, "Label23"};
+    TLabel Label24{&TabSheet4, "Label24"};
+    TLabel Label25{&TabSheet4, "Label25"};
+
     // Not drawn
     TTimer Timer3{"Timer3"};
     TTimer Timer4{"Timer4"};
+    TTimer Timer5{"Timer5"};
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
     // Opens the dictionary chosen for the start once the message loop runs, so that the window is
@@ -77,6 +97,9 @@ class TForm1 : public TForm {
     std::string StartDictionary;
     // Saves the state a few seconds after a change, so that a crash loses little.
     TTimer SaveTimer{"SaveTimer"};
+    // What the learner knows of the dictionary's lines, replayed from the review log at each load.
+    learn::Memory Memory;
+    ReviewTab Review{*this, Memory};
 
     void FormCreate();
     void FormClose();
@@ -96,6 +119,14 @@ class TForm1 : public TForm {
     void Button4Click();
     void Button6Click();
     void Timer3Timer();
+    // Review (review_tab.cpp)
+    void Button18Click();
+    void Button19Click();
+    void Button20Click();
+    void Button21Click();
+    void Button22Click();
+    void Timer5Timer();
+    bool FormShortcut(char32_t key);
     // Update notice and site link (update_check.cpp)
     void Label2Click();
     void Label5Click();
