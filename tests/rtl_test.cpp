@@ -216,17 +216,17 @@ TEST(LineList, TellsUtf8AtEveryPlaceInTheText) {
         bool utf8;
     };
     const Case cases[] = {
-        {a15 + "ж=b", true},                         // a letter across the first boundary
-        {a15 + "\xD0", false},                       // a lead byte last in the text
-        {a15 + "\xD0" + a15, false},                 // followed by plain ASCII
-        {a15 + std::string("\xD0\0\xB6", 3), false}, // cut short by the zero byte
-        {std::string("ab\0\xFF", 4), true},          // what follows the zero byte is no text
-        {ru8 + ru8 + "\xB6", false},                 // a lone continuation after long runs
-        {ru8 + ru8 + "\xC1\xBF", false},             // overlong
-        {a15 + "€" + ru8, true},                     // three bytes across the boundary
-        {a15 + "\xE2\x82" + a15, false},             // cut short
+        {a15 + "ж=b", true},                          // a letter across the first boundary
+        {a15 + "\xD0", false},                        // a lead byte last in the text
+        {a15 + "\xD0" + a15, false},                  // followed by plain ASCII
+        {a15 + std::string("\xD0\0\xB6", 3), false},  // cut short by the zero byte
+        {std::string("ab\0\xFF", 4), true},           // what follows the zero byte is no text
+        {ru8 + ru8 + "\xB6", false},                  // a lone continuation after long runs
+        {ru8 + ru8 + "\xC1\xBF", false},              // overlong
+        {a15 + "€" + ru8, true},                      // three bytes across the boundary
+        {a15 + "\xE2\x82" + a15, false},              // cut short
         {ru8 + a15 + "😀" + ru8, true},               // four bytes across it
-        {ru8 + "\xED\xA0\x80" + ru8, false},         // surrogate
+        {ru8 + "\xED\xA0\x80" + ru8, false},          // surrogate
         {"\xEF\xBB\xBF" + a15 + "ж", true},
         {"\xEF\xBB\xBF" + a15 + "\xE6", false},
     };
@@ -248,13 +248,11 @@ TEST(LineList, ReadsEveryLineOfALongList) {
         bytes += expected.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
     }
     EXPECT_EQ(Lines(bytes), expected);
-    EXPECT_EQ(Lines("\xFF\xFE" +
-                    [&] {
-                        std::string wide;
-                        for (const char c : bytes)
-                            wide += std::string{c, '\0'};
-                        return wide;
-                    }()),
+    EXPECT_EQ(Lines("\xFF\xFE" + [&] {
+                  std::string wide;
+                  for (const char c : bytes) wide += std::string{c, '\0'};
+                  return wide;
+              }()),
               expected);
 }
 
@@ -300,14 +298,11 @@ TEST(LineList, ArrivingInPiecesGivesWhatTheWholeGives) {
         cyrillic += "ж";
         mixed += i % 50 == 49 ? "\r\n" : i % 7 == 0 ? "=" : i % 3 ? "ё" : "a";
     }
-    const std::u16string wide =
-        u"кот = cat\r\nёж = hedgehog\r\n😀 = smile\n" + std::u16string(4000, u'ж') + u"=\r";
+    const std::u16string wide = u"кот = cat\r\nёж = hedgehog\r\n😀 = smile\n" + std::u16string(4000, u'ж') + u"=\r";
     const std::string texts[] = {
         "a=1\r\nb=2\r\nc=3\r\n",
-        "\xEF\xBB\xBF"
-        "кот = cat\r\n" +
-            mixed,
-        mixed + "\xEA\xEE\xF2 = cat\r\n" + mixed, // UTF-8 until a Windows-1251 word
+        "\xEF\xBB\xBF" "кот = cat\r\n" + mixed,
+        mixed + "\xEA\xEE\xF2 = cat\r\n" + mixed,   // UTF-8 until a Windows-1251 word
         cyrillic + std::string("\nx=y\0z", 6),
         [] { // three- and four-byte characters across the ends of the scan's chunks
             std::string wider;
@@ -316,10 +311,10 @@ TEST(LineList, ArrivingInPiecesGivesWhatTheWholeGives) {
             return wider + "=\n";
         }(),
         Utf16File(wide),
-        Utf16File(wide) + "x",                // an odd byte left over
-        Utf16File(wide + u'\xD800' + u"a=b"), // a lone surrogate after many pieces
+        Utf16File(wide) + "x",                      // an odd byte left over
+        Utf16File(wide + u'\xD800' + u"a=b"),       // a lone surrogate after many pieces
         Utf16File(u"ab€€€€" + std::u16string(1, u'\0') + u"c"),
-        Utf16File(std::u16string(5000, u'€') + u"\r\n="), // does not fit in place
+        Utf16File(std::u16string(5000, u'€') + u"\r\n=") , // does not fit in place
         "\xFF\xFE",
         "\xFF",
     };
@@ -328,11 +323,9 @@ TEST(LineList, ArrivingInPiecesGivesWhatTheWholeGives) {
         whole.LoadFromBytes(text, rtl::Cp1251ToUtf8);
         for (const std::size_t piece : {1, 2, 3, 5, 31, 33, 4096}) {
             rtl::LineList pieced;
-            pieced.LoadFromFile(
-                [&](const rtl::BytesArrived& arrived) { return ArriveInPieces(text, {piece}, arrived); },
-                rtl::Cp1251ToUtf8);
-            const std::string where =
-                testing::PrintToString(text.substr(0, 40)) + " in pieces of " + std::to_string(piece);
+            pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPieces(text, {piece}, arrived); },
+                                rtl::Cp1251ToUtf8);
+            const std::string where = testing::PrintToString(text.substr(0, 40)) + " in pieces of " + std::to_string(piece);
             ASSERT_EQ(pieced.Count(), whole.Count()) << where;
             EXPECT_EQ(pieced.IsUtf8(), whole.IsUtf8()) << where;
             EXPECT_EQ(pieced.FirstLineWithout('='), whole.FirstLineWithout('=')) << where;

@@ -71,7 +71,8 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     return static_cast<unsigned>(((tops >> 7) * 0x0102040810204080ull) >> 56);
 }
 
-template <bool Utf8> [[gnu::always_inline]] inline ChunkMasks Scan8(const char* p) {
+template <bool Utf8>
+[[gnu::always_inline]] inline ChunkMasks Scan8(const char* p) {
     std::uint64_t x;
     std::memcpy(&x, p, 8);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -89,7 +90,8 @@ template <bool Utf8> [[gnu::always_inline]] inline ChunkMasks Scan8(const char* 
 }
 #endif
 
-template <bool Utf8> [[gnu::always_inline]] inline ChunkMasks Scan16(const char* p) {
+template <bool Utf8>
+[[gnu::always_inline]] inline ChunkMasks Scan16(const char* p) {
 #if defined(__SSE2__) && !defined(TOLVIK_PORTABLE_SCAN)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     ChunkMasks m{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))),
@@ -117,14 +119,17 @@ template <bool Utf8> [[gnu::always_inline]] inline ChunkMasks Scan16(const char*
 }
 
 // Thirty-two bytes: half the work per chunk that does not depend on what the chunk holds.
-template <bool Utf8> [[gnu::always_inline]] inline ChunkMasks Scan32(const char* p) {
+template <bool Utf8>
+[[gnu::always_inline]] inline ChunkMasks Scan32(const char* p) {
     const ChunkMasks a = Scan16<Utf8>(p), b = Scan16<Utf8>(p + 16);
     return {a.crs | b.crs << 16,   a.lfs | b.lfs << 16,     a.signs | b.signs << 16, a.zeros | b.zeros << 16,
             a.high | b.high << 16, a.leads | b.leads << 16, a.odd | b.odd << 16};
 }
 
 // The lowest n bits, n up to 32.
-unsigned LowBits(std::size_t n) { return n >= 32 ? ~0u : (1u << n) - 1; }
+unsigned LowBits(std::size_t n) {
+    return n >= 32 ? ~0u : (1u << n) - 1;
+}
 
 int HighestBit(unsigned bits) { return 31 - __builtin_clz(bits); }
 
@@ -182,7 +187,8 @@ class LineList::Cutter {
         if (!utf8_) FeedChunks<false>(base, chunksTo, size);
     }
 
-    template <bool Utf8> void FeedChunks(const char* base, std::size_t chunksTo, std::size_t size) {
+    template <bool Utf8>
+    void FeedChunks(const char* base, std::size_t chunksTo, std::size_t size) {
         while (at_ + kChunk <= chunksTo && at_ < end_) {
             Take<Utf8>(base, kChunk, size, Scan32<Utf8>(base + at_));
             at_ += kChunk;
@@ -228,8 +234,7 @@ class LineList::Cutter {
         crLast_ = length > 0 ? m.crs >> (length - 1) & 1 : 0;
     }
 
-    [[gnu::always_inline]] void CheckChunk(const char* base, std::size_t at, std::size_t length,
-                                           std::size_t size, const ChunkMasks& m) {
+    [[gnu::always_inline]] void CheckChunk(const char* base, std::size_t at, std::size_t length, std::size_t size, const ChunkMasks& m) {
         if (!m.odd && checked_ <= at + 1) {
             // Only ASCII and two-byte characters: the bytes after lead bytes, and only they,
             // must be continuation bytes, counting the first byte when the chunk before ended
@@ -260,13 +265,13 @@ class LineList::Cutter {
     }
 
     LineList& list_;
-    std::size_t at_;                                            // the next chunk
-    std::size_t end_ = std::numeric_limits<std::size_t>::max(); // of the text: its first zero byte
+    std::size_t at_;                                               // the next chunk
+    std::size_t end_ = std::numeric_limits<std::size_t>::max();    // of the text: its first zero byte
     std::size_t lineStart_;
     bool lineHasSign_ = false;
-    unsigned crLast_ = 0;  // the chunk before ended in a CR
-    std::size_t checked_;  // UTF-8 is checked up to here
-    bool pending_ = false; // and the byte before that is a lead byte whose second is not yet seen
+    unsigned crLast_ = 0;      // the chunk before ended in a CR
+    std::size_t checked_;      // UTF-8 is checked up to here
+    bool pending_ = false;     // and the byte before that is a lead byte whose second is not yet seen
     bool utf8_;
 };
 
