@@ -237,8 +237,9 @@ TEST_F(ReviewTabTest, KeysTakenOnlyOnTheReviewPageAndInTheirState) {
 
 TEST_F(ReviewTabTest, EachKeyGivesItsGradeAndTheLogKeepsItWithTheTimeTaken) {
     LoadWords(4);
+    headless::Advance(5000); // on another page: the first question shows when the review page does
     Front();
-    const Time start = At(today, 12, 0);
+    const Time start = At(today, 12, 0) + 5;
     std::vector<std::string> expected{"time\tgrade\tms\tcard"};
     Time now = start;
     for (int i = 0; i < 4; ++i) {

@@ -144,7 +144,7 @@ TForm1::TForm1() : TForm("Form1") {
     SaveTimer.OnTimer = [this] { SaveTimerTimer(); };
     OnUserChange = [this] {
         StateChanged();
-        Review.FieldsChanged();
+        Review.UserChanged();
     };
     OnMinimize = [] { SaveSoon(); };
     Button3.OnClick = [this] { Button3Click(); };

@@ -98,7 +98,11 @@ void ReviewTab::Replay() {
     if (skipped > 0) std::fprintf(stderr, "tolvik: в журнале повторений пропущено строк: %zu\n", skipped);
 }
 
-void ReviewTab::FieldsChanged() {
+void ReviewTab::UserChanged() {
+    // The answer's time counts from when the learner can see the question.
+    const bool inFront = form_.PageControl1.ActivePage() == &form_.TabSheet4;
+    if (inFront && !inFront_ && card_ && !answerShown_) askedAt_ = platform::TickCount();
+    inFront_ = inFront;
     if (memory_.Empty()) return;
     if (RetentionPercent() != retentionPercent_) Replay();
     Present();

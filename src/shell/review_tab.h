@@ -23,9 +23,10 @@ class ReviewTab {
 
     // A dictionary was loaded: its cards as the log knows them, and the first one to ask.
     void DictionaryLoaded(const rtl::LineList& dictionary);
-    // The learner changed something in the window: a new retention recomputes the cards from the log,
-    // a new daily limit the counts and the card to ask.
-    void FieldsChanged();
+    // The learner changed something in the window. The page brought to the front shows its question
+    // from now; a new retention recomputes the cards from the log, a new daily limit the counts and
+    // the card to ask.
+    void UserChanged();
     // "показать перевод", Space, Enter
     void ShowAnswer();
     // A grade button or its key, once the answer shows.
@@ -61,6 +62,7 @@ class ReviewTab {
     std::optional<std::size_t> card_; // the card asked now
     bool answerShown_ = false;
     std::uint64_t askedAt_ = 0; // TickCount when its question showed
+    bool inFront_ = false;      // the page, when the learner last changed something
     int retentionPercent_ = 0;  // the retention the states were replayed with
     std::unique_ptr<platform::TVoice> voice_;
 };
