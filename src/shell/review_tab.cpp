@@ -103,16 +103,19 @@ void ReviewTab::UserChanged() {
     const bool inFront = form_.PageControl1.ActivePage() == &form_.TabSheet4;
     if (inFront && !inFront_ && card_ && !answerShown_) askedAt_ = platform::TickCount();
     inFront_ = inFront;
+    // Only the tab's own fields change what it shows; typing in a mode's costs it nothing.
     if (memory_.Empty()) return;
-    if (RetentionPercent() != retentionPercent_) Replay();
-    Present();
+    const bool newRetention = RetentionPercent() != retentionPercent_;
+    if (newRetention) Replay();
+    if (newRetention || NewPerDay() != newPerDay_) Present();
 }
 
 void ReviewTab::Present() {
     if (memory_.Empty()) return NoDictionary();
     const learn::Time now = platform::UtcNow();
+    newPerDay_ = NewPerDay();
     if (!card_) {
-        const learn::Pick pick = memory_.Next(now, NewPerDay());
+        const learn::Pick pick = memory_.Next(now, newPerDay_);
         if (pick.card)
             Ask(*pick.card);
         else
@@ -146,7 +149,7 @@ void ReviewTab::NoDictionary() {
 }
 
 void ReviewTab::ShowCounts(learn::Time now) {
-    form_.Label20.SetCaption(CountsText(memory_.Count(now, NewPerDay())));
+    form_.Label20.SetCaption(CountsText(memory_.Count(now, newPerDay_)));
 }
 
 void ReviewTab::ShowIntervals(learn::Time now) {

@@ -64,5 +64,6 @@ class ReviewTab {
     std::uint64_t askedAt_ = 0; // TickCount when its question showed
     bool inFront_ = false;      // the page, when the learner last changed something
     int retentionPercent_ = 0;  // the retention the states were replayed with
+    int newPerDay_ = 0;         // the day's limit the tab was last put up to date with
     std::unique_ptr<platform::TVoice> voice_;
 };
