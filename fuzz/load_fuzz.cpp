@@ -167,6 +167,13 @@ void CheckList(const rtl::LineList& list, const Reading& expected) {
         Require(PlainValidUtf8(shown));
         if (list.IsUtf8()) Require(shown == expected.lines[static_cast<std::size_t>(i)]);
     }
+    // One walk over the lines gives each as its index does.
+    int walked = 0;
+    list.ForEach([&](int i, std::string_view line) {
+        Require(i == walked++);
+        Require(line == list[i]);
+    });
+    Require(walked == list.Count());
     // Lines outside the list raise the list's error rather than read past it.
     for (const long long outside : {-1LL, static_cast<long long>(list.Count())}) {
         try {

@@ -16,11 +16,20 @@ TEST_F(AccessibilityTest, EveryFieldIsNamedByItsHeading) {
         const TControl* field;
         const char* name;
     } table[] = {
-        {&f.SpinEdit1, "с какого слово начать"},      {&f.SpinEdit5, "пауза в показе милисек"},
-        {&f.SpinEdit6, "пауза в показе милисек"},     {&f.SpinEdit7, "размер шрифта"},
-        {&f.SpinEdit4, "пауза в показе милисек"},     {&f.SpinEdit2, "Сколько раз повторять слово"},
-        {&f.SpinEdit3, "с какого слово начать"},      {&f.CheckBox2, "стирать предыдущие слова"},
-        {&f.CheckBox3, "читать слова на английском"}, {&f.Button7, "Выбрать словарь"},
+        {&f.SpinEdit1, "с какого слово начать"},
+        {&f.SpinEdit5, "пауза в показе милисек"},
+        {&f.SpinEdit6, "пауза в показе милисек"},
+        {&f.SpinEdit7, "размер шрифта"},
+        {&f.SpinEdit4, "пауза в показе милисек"},
+        {&f.SpinEdit2, "Сколько раз повторять слово"},
+        {&f.SpinEdit3, "с какого слово начать"},
+        {&f.CheckBox2, "стирать предыдущие слова"},
+        {&f.CheckBox3, "читать слова на английском"},
+        {&f.Button7, "Выбрать словарь"},
+        {&f.SpinEdit8, "новых в день"},
+        {&f.SpinEdit9, "помнить, %"},
+        {&f.CheckBox4, "читать перевод вслух"},
+        {&f.Button18, "показать перевод"},
     };
     for (const auto& row : table)
         EXPECT_EQ(AccessibleName(*row.field), row.name) << row.field->Name;
@@ -30,7 +39,7 @@ TEST_F(AccessibilityTest, EveryFieldIsNamedByItsHeading) {
 // directly before it.
 TEST_F(AccessibilityTest, EachHeadingStandsBeforeItsFieldAndTabStopsKeepTheirOrder) {
     auto& f = *Form1;
-    for (const TTabSheet* page : {&f.TabSheet1, &f.TabSheet2, &f.TabSheet3}) {
+    for (const TTabSheet* page : {&f.TabSheet1, &f.TabSheet2, &f.TabSheet3, &f.TabSheet4}) {
         const std::vector<TControl*> order = WindowOrder(*page);
         ASSERT_EQ(order.size(), page->Controls().size()) << page->Name;
 

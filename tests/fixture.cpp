@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "learn_platform.h"
 
 #include "platform/application.h"
 #include "rtl/random.h"
@@ -20,6 +21,8 @@ void ProgramTest::SetUp() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     headless::SetExeName((dir / "tolvik").string());
+    // Every load replays the review log: the tests' own, never the user's.
+    KeepReviewLogIn(dir.string());
     StartUp();
     RunMessageLoop(); // no session: shows the main window and returns
 }

@@ -66,6 +66,25 @@ inline constexpr Row kMainWindow[] = {
     {"TabSheet3",    "Label14",      "label",  352, 71,  114, 13,  "с какого слово начать",       -1},
     {"TabSheet3",    "Label12",      "label",  3,   122, 62,  13,  "слово номер",                 -1},
     {"TabSheet3",    "Label13",      "label",  80,  122, 6,   13,  "0",                           -1},
+
+    // The review tab. Without a dictionary it says so where the question goes.
+    {"PageControl1", "TabSheet4",    "page",   0,   0,   0,   0,   "Повторение",                  -1},
+    {"TabSheet4",    "Button18",     "button", 3,   78,  113, 25,  "показать перевод",            0},
+    {"TabSheet4",    "Button19",     "button", 3,   108, 96,  25,  "снова",                       1},
+    {"TabSheet4",    "Button20",     "button", 103, 108, 96,  25,  "трудно",                      2},
+    {"TabSheet4",    "Button21",     "button", 203, 108, 96,  25,  "хорошо",                      3},
+    {"TabSheet4",    "Button22",     "button", 303, 108, 96,  25,  "легко",                       4},
+    {"TabSheet4",    "SpinEdit8",    "spin",   426, 19,  57,  22,  "20",                          5},
+    {"TabSheet4",    "SpinEdit9",    "spin",   426, 60,  57,  22,  "90",                          6},
+    {"TabSheet4",    "CheckBox4",    "check",  426, 112, 140, 17,  "читать перевод вслух",        7},
+    // The counts, the question in Tahoma of 24 pixels (18 points) and the answer in one of 17.
+    {"TabSheet4",    "Label20",      "label",  3,   3,   208, 13,  "новые: 0, изучаемые: 0, к повторению: 0", -1},
+    {"TabSheet4",    "Label21",      "label",  3,   20,  203, 29,  "выберите словарь",            -1},
+    {"TabSheet4",    "Label22",      "label",  3,   52,  0,   21,  "",                            -1},
+    {"TabSheet4",    "Label23",      "label",  426, 3,   68,  13,  "новых в день",                -1},
+    {"TabSheet4",    "Label24",      "label",  426, 44,  60,  13,  "помнить, %",                  -1},
+    // A grade that the log did not take: red, hidden and empty until then.
+    {"TabSheet4",    "Label25",      "label",  122, 84,  0,   13,  "",                            -1},
     // clang-format on
 };
 

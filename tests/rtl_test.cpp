@@ -148,12 +148,18 @@ TEST(SpinValue, ReadsTextAsThe32BitInteger) {
     }
 }
 
+// The lines as read by their index; one walk over them (ForEach) must give the same.
 std::vector<std::string> Lines(const std::string& bytes) {
     rtl::LineList list;
     list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
-    std::vector<std::string> out;
+    std::vector<std::string> out, walked;
     for (int i = 0; i < list.Count(); ++i)
         out.push_back(list[i]);
+    list.ForEach([&](int i, std::string_view line) {
+        EXPECT_EQ(i, static_cast<int>(walked.size()));
+        walked.emplace_back(line);
+    });
+    EXPECT_EQ(walked, out) << testing::PrintToString(bytes);
     return out;
 }
 

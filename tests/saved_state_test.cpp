@@ -39,6 +39,9 @@ Snapshot Take() {
         {"SpinEdit7", f.SpinEdit7.Caption()},
         {"CheckBox2", f.CheckBox2.Checked() ? "1" : "0"},
         {"CheckBox3", f.CheckBox3.Checked() ? "1" : "0"},
+        {"SpinEdit8", f.SpinEdit8.Caption()},
+        {"SpinEdit9", f.SpinEdit9.Caption()},
+        {"CheckBox4", f.CheckBox4.Checked() ? "1" : "0"},
         {"Page", std::to_string(f.PageControl1.ActivePageIndex())},
         {"FontName", font.Name},
         {"FontHeight", std::to_string(font.Height)},
@@ -146,7 +149,10 @@ TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
     headless::Advance(2500);     // ticks at 1000, then every 700
     headless::Click(f.Button2);
     headless::SetText(f.SpinEdit3, "8"); // mode three never ran: its field is its next line
-    headless::SelectPage(f.PageControl1, 2);
+    headless::SetText(f.SpinEdit8, "35");
+    headless::SetText(f.SpinEdit9, "150"); // kept as typed, used as 99
+    headless::Toggle(f.CheckBox4);
+    headless::SelectPage(f.PageControl1, 3);
     const Snapshot left = Take();
     ASSERT_EQ(f.Label1.Caption(), "6");
 
@@ -232,6 +238,7 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
           {"SpinEdit2", "3"},
           {"CheckBox3", "1"},
           {"FontName", "Liberation Sans"}}},
+        {"the review's fields", "[Review]\nNewPerDay=5\nRetention=abc\nReadAloud=1\n", {{"SpinEdit8", "5"}}},
         {"colour and place",
          "[FloatingWord]\nFontColor=#00FF80\nRightGap=100\nBottomGap=-50\n[ModeTwo]\nNextLine=3\n",
          {{"FontColor", std::to_string(0x80FF00)},
@@ -404,6 +411,14 @@ TEST_F(SavedStateTest, EachKindOfChangeReachesTheDiskWithinItsTime) {
          "ModeTwo",
          "EraseEarlier",
          "true",
+         2000,
+         2000},
+        {"a field of the review",
+         {},
+         [&] { headless::SetText(f->SpinEdit9, "80"); },
+         "Review",
+         "Retention",
+         "80",
          2000,
          2000},
         {"the page in front",

@@ -151,8 +151,10 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
         EXPECT_EQ(control->Parent()->Name, row.parent);
         EXPECT_EQ(control->Caption(), row.caption ? row.caption : Form1->Update.SiteUrl);
         EXPECT_EQ(control->TabOrder, row.tabOrder);
-        // The update notice and a failed save's notice are hidden until there is something to say.
-        EXPECT_EQ(control->Visible(), control != &Form1->Label2 && control != &Form1->Label19);
+        // The update notice and the notices of a failed save or grade are hidden until there is
+        // something to say.
+        EXPECT_EQ(control->Visible(),
+                  control != &Form1->Label2 && control != &Form1->Label19 && control != &Form1->Label25);
         if (control->Kind == ControlKind::TabSheet) continue; // placed by its tab control
         EXPECT_EQ(control->Left(), row.left);
         EXPECT_EQ(control->Top(), row.top);
@@ -174,6 +176,8 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
     EXPECT_EQ(countControls(*Form1), count);
     EXPECT_FALSE(Form1->CheckBox2.Checked());
     EXPECT_FALSE(Form1->CheckBox3.Checked());
+    EXPECT_FALSE(Form1->CheckBox4.Checked());
+    EXPECT_FALSE(Form1->Timer5.Enabled());
 }
 
 TEST_F(LayoutTest, FontsAndColours) {
@@ -182,6 +186,9 @@ TEST_F(LayoutTest, FontsAndColours) {
     EXPECT_EQ(f.Label2.Font().Name, "Tahoma");
     EXPECT_EQ(f.Label2.Font().Height, 11);
     EXPECT_EQ(f.Label11.Font().Height, 17);
+    EXPECT_EQ(f.Label21.Font().Height, 24);
+    EXPECT_EQ(f.Label22.Font().Height, 17);
+    EXPECT_EQ(f.Label25.Font().Color, clRed);
     EXPECT_EQ(f.Label5.Font().Color, clWindowText);
     EXPECT_FALSE(f.Button7.HasOwnFont());
     EXPECT_EQ(f.Button7.Font(), f.Font());
@@ -190,8 +197,9 @@ TEST_F(LayoutTest, FontsAndColours) {
 TEST_F(LayoutTest, FieldsReadAsIntegersAndKeepWhatIsTyped) {
     auto& f = *Form1;
     const std::pair<TSpinEdit*, std::int32_t> defaults[] = {
-        {&f.SpinEdit1, 0},    {&f.SpinEdit5, 1000}, {&f.SpinEdit6, 200}, {&f.SpinEdit7, 25},
-        {&f.SpinEdit4, 2000}, {&f.SpinEdit2, 1},    {&f.SpinEdit3, 0}};
+        {&f.SpinEdit1, 0},  {&f.SpinEdit5, 1000}, {&f.SpinEdit6, 200},
+        {&f.SpinEdit7, 25}, {&f.SpinEdit4, 2000}, {&f.SpinEdit2, 1},
+        {&f.SpinEdit3, 0},  {&f.SpinEdit8, 20},   {&f.SpinEdit9, 90}};
     for (const auto& [field, value] : defaults)
         EXPECT_EQ(field->Value(), value) << field->Name;
 

@@ -21,8 +21,7 @@ Deck::Deck(const std::vector<std::string>& lines) {
 }
 
 Deck::Deck(const rtl::LineList& dictionary) {
-    for (int i = 0; i < dictionary.Count(); ++i)
-        Add(dictionary[i], i);
+    dictionary.ForEach([this](int line, std::string_view text) { Add(text, line); });
 }
 
 std::string_view Deck::Text(std::size_t i) const {

@@ -354,8 +354,7 @@ std::size_t LineList::End(std::size_t start) const {
     return start;
 }
 
-std::size_t LineList::Next(std::size_t start) const {
-    std::size_t at = End(start);
+std::size_t LineList::After(std::size_t at) const {
     if (at == text_.size()) return at;
     if (text_.data()[at++] == '\r' && at < text_.size() && text_.data()[at] == '\n') ++at;
     return at;
@@ -377,6 +376,23 @@ std::string LineList::operator[](long long i) const {
     if (i < 0 || i >= count_) throw EListError(ListIndexErrorText(i));
     const std::string_view raw = Raw(static_cast<int>(i));
     return decoder_ ? decoder_(raw) : std::string(raw);
+}
+
+void LineList::ForEach(const std::function<void(int index, std::string_view line)>& take) const {
+    const std::string_view text = text_.view();
+    std::string decoded;
+    std::size_t start = count_ > 0 ? starts_[0] : 0;
+    for (int i = 0; i < count_; ++i) {
+        const std::size_t end = End(start);
+        const std::string_view raw = text.substr(start, end - start);
+        if (decoder_) {
+            decoded = decoder_(raw);
+            take(i, decoded);
+        } else {
+            take(i, raw);
+        }
+        start = After(end);
+    }
 }
 
 int LineList::FirstLineWithout(char c) const {

@@ -42,6 +42,9 @@ class LineList {
 
     // Index of the first line that lacks the byte c, or -1 when every line has it.
     int FirstLineWithout(char c) const;
+    // Hands every line, as UTF-8, to `take` in order: one walk over the text, where reading the lines
+    // by their index finds each one from the 16th line before it.
+    void ForEach(const std::function<void(int index, std::string_view line)>& take) const;
 
   private:
     class Cutter;
@@ -51,7 +54,9 @@ class LineList {
     std::size_t Start(int i) const;
     std::size_t End(std::size_t start) const;
     // Where the line after the one starting at `start` starts.
-    std::size_t Next(std::size_t start) const;
+    std::size_t Next(std::size_t start) const { return After(End(start)); }
+    // Where the line after a line end at `end` (or the text's end) starts.
+    std::size_t After(std::size_t end) const;
 
     Bytes text_;
     std::vector<std::uint32_t> starts_; // the start of lines 0, 16, 32...

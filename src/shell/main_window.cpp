@@ -89,8 +89,29 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label14,      352,  71,  114,  13,    "с какого слово начать");
     Place(Label12,      3,    122, 62,   13,    "слово номер");
     Place(Label13,      80,   122, 6,    13,    "0");
+
+    Place(TabSheet4,    0,    0,   0,    0,     "Повторение");
+    Place(Button18,     3,    78,  113,  25,    "показать перевод",                  0);
+    Place(Button19,     3,    108, 96,   25,    "снова",                             1);
+    Place(Button20,     103,  108, 96,   25,    "трудно",                            2);
+    Place(Button21,     203,  108, 96,   25,    "хорошо",                            3);
+    Place(Button22,     303,  108, 96,   25,    "легко",                             4);
+    Place(SpinEdit8,    426,  19,  57,   22,    "20",                                5);
+    Place(SpinEdit9,    426,  60,  57,   22,    "90",                                6);
+    Place(CheckBox4,    426,  112, 140,  17,    "читать перевод вслух",              7);
+    Place(Label20,      3,    3,   208,  13,    "новые: 0, изучаемые: 0, к повторению: 0");
+    Place(Label21,      3,    20,  203,  29,    "выберите словарь");
+    Place(Label22,      3,    52,  0,    21,    "");
+    Place(Label23,      426,  3,   68,   13,    "новых в день");
+    Place(Label24,      426,  44,  60,   13,    "помнить, %");
+    Place(Label25,      122,  84,  0,    13,    "");
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
+    // The question large, the answer as large as mode three's line.
+    Label21.SetFont(TFont{.Name = "Tahoma", .Height = 24, .Color = clWindowText});
+    Label22.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
+    Label25.SetFontColor(clRed);
+    Label25.SetVisible(false);
 
     // The heading over each field names it for assistive tools.
     Label6.FocusControl = &SpinEdit1;
@@ -100,12 +121,15 @@ TForm1::TForm1() : TForm("Form1") {
     Label16.FocusControl = &SpinEdit4;
     Label8.FocusControl = &SpinEdit2;
     Label14.FocusControl = &SpinEdit3;
+    Label23.FocusControl = &SpinEdit8;
+    Label24.FocusControl = &SpinEdit9;
 
-    PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3};
+    PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
     PageControl1.SetActivePage(&TabSheet1);
 
     Place(Timer3, false, 1000);
     Place(Timer4, false, 1000);
+    Place(Timer5, false, 1000);
     Place(StartTimer, false, 1);
     Place(SaveTimer, false, 1000);
     FontDialog1.Font =
@@ -120,13 +144,24 @@ TForm1::TForm1() : TForm("Form1") {
     ModeOne.OnChange = [] { StateChanged(); };
     ModeOne.OnStop = ModeTwo.OnStop = ModeThree.OnStop = [] { SaveSoon(); };
     SaveTimer.OnTimer = [this] { SaveTimerTimer(); };
-    OnUserChange = [] { StateChanged(); };
+    OnUserChange = [this] {
+        StateChanged();
+        Review.UserChanged();
+    };
     OnMinimize = [] { SaveSoon(); };
     Button3.OnClick = [this] { Button3Click(); };
 
     // Mode three
     Button4.OnClick = [this] { Button4Click(); };
     Button6.OnClick = [this] { Button6Click(); };
+    // Review
+    Button18.OnClick = [this] { Button18Click(); };
+    Button19.OnClick = [this] { Button19Click(); };
+    Button20.OnClick = [this] { Button20Click(); };
+    Button21.OnClick = [this] { Button21Click(); };
+    Button22.OnClick = [this] { Button22Click(); };
+    Timer5.OnTimer = [this] { Timer5Timer(); };
+    OnShortcut = [this](char32_t key) { return FormShortcut(key); };
     // Update notice and site link
     Label2.OnClick = [this] { Label2Click(); };
     Label5.OnClick = [this] { Label5Click(); };
@@ -164,7 +199,10 @@ void TForm1::AttachWindows(TForm2& word, TForm3& board) {
     ModeTwo.Attach(board);
 }
 
-void TForm1::FormClose() { ModeThree.Closing(); }
+void TForm1::FormClose() {
+    ModeThree.Closing();
+    Review.Close();
+}
 
 void TForm1::Button7Click() {
     OpenDialog1.InitialDir = ExtractFilePath(Application.ExeName());
@@ -188,6 +226,7 @@ bool TForm1::LoadDictionary(const std::string& path) {
     std::swap(WordList, loaded);
     DictionaryPath = path;
     SaveSoon();
+    Review.DictionaryLoaded(WordList);
     return true;
 }
 

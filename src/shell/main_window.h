@@ -1,4 +1,5 @@
 #pragma once
+#include "learn/memory.h"
 #include "modes/floating_word.h"
 #include "modes/line_cursor.h"
 #include "modes/line_source.h"
@@ -8,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "rtl/linelist.h"
+#include "shell/review_tab.h"
 #include "update/update_check.h"
 
 #include <string>
@@ -73,7 +75,25 @@ class TForm1 : public TForm {
     TLabel Label12{&TabSheet3, "Label12"};
     TLabel Label13{&TabSheet3, "Label13"};
 
+    // Review (review_tab.cpp)
+    TTabSheet TabSheet4{&PageControl1, "TabSheet4"};
+    TButton Button18{&TabSheet4, "Button18"};
+    TButton Button19{&TabSheet4, "Button19"};
+    TButton Button20{&TabSheet4, "Button20"};
+    TButton Button21{&TabSheet4, "Button21"};
+    TButton Button22{&TabSheet4, "Button22"};
+    TSpinEdit SpinEdit8{&TabSheet4, "SpinEdit8"};
+    TSpinEdit SpinEdit9{&TabSheet4, "SpinEdit9"};
+    TCheckBox CheckBox4{&TabSheet4, "CheckBox4"};
+    TLabel Label20{&TabSheet4, "Label20"};
+    TLabel Label21{&TabSheet4, "Label21"};
+    TLabel Label22{&TabSheet4, "Label22"};
+    TLabel Label23{&TabSheet4, "Label23"};
+    TLabel Label24{&TabSheet4, "Label24"};
+    TLabel Label25{&TabSheet4, "Label25"};
+
     // Not drawn
+    TTimer Timer5{"Timer5"};
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
 
@@ -99,6 +119,9 @@ class TForm1 : public TForm {
     std::string StartDictionary;
     // Saves the state a few seconds after a change, so that a crash loses little.
     TTimer SaveTimer{"SaveTimer"};
+    // What the learner knows of the dictionary's lines, replayed from the review log at each load.
+    learn::Memory Memory;
+    ReviewTab Review{*this, Memory};
 
     void FormCreate();
     void FormClose();
@@ -118,6 +141,14 @@ class TForm1 : public TForm {
     // Mode three
     void Button4Click();
     void Button6Click();
+    // Review (review_tab.cpp)
+    void Button18Click();
+    void Button19Click();
+    void Button20Click();
+    void Button21Click();
+    void Button22Click();
+    void Timer5Timer();
+    bool FormShortcut(char32_t key);
     // Update notice and site link
     void Label2Click();
     void Label5Click();

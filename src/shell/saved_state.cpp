@@ -54,6 +54,9 @@ const Key kModeThreePause{"ModeThree", "Pause"};
 const Key kModeThreeRepeats{"ModeThree", "Repeats"};
 const Key kModeThreeRead{"ModeThree", "ReadAloud"};
 const Key kModeThreeNext{"ModeThree", "NextLine"};
+const Key kReviewNewPerDay{"Review", "NewPerDay"};
+const Key kReviewRetention{"Review", "Retention"};
+const Key kReviewReadAloud{"Review", "ReadAloud"};
 
 // ---- Reading an entry back: nothing when it is missing or not of its kind.
 
@@ -141,6 +144,9 @@ platform::TSettings CollectState() {
     number(kModeThreeRepeats, f.SpinEdit2.Value());
     flag(kModeThreeRead, f.CheckBox3.Checked());
     number(kModeThreeNext, f.ModeThree.NextLine.value_or(f.SpinEdit3.Value()));
+    number(kReviewNewPerDay, f.SpinEdit8.Value());
+    number(kReviewRetention, f.SpinEdit9.Value());
+    flag(kReviewReadAloud, f.CheckBox4.Checked());
 
     const TFont& font = f.FontDialog1.Font;
     put(kFontName, font.Name);
@@ -192,7 +198,7 @@ void RestoreState() {
     TForm1& f = *Form1;
 
     if (const auto path = file.Text(kPath)) f.DictionaryPath = *path;
-    if (const auto page = file.Integer(kPage); page && *page >= 0 && *page < 3)
+    if (const auto page = file.Integer(kPage); page && *page >= 0 && *page < std::ssize(f.PageControl1.Pages))
         f.PageControl1.SetActivePage(f.PageControl1.Pages[static_cast<std::size_t>(*page)]);
 
     RestoreField(f.SpinEdit5, file.Integer(kModeOnePause));
@@ -205,6 +211,9 @@ void RestoreState() {
     RestoreField(f.SpinEdit2, file.Integer(kModeThreeRepeats));
     RestoreBox(f.CheckBox3, file.Boolean(kModeThreeRead));
     RestoreField(f.SpinEdit3, file.Integer(kModeThreeNext));
+    RestoreField(f.SpinEdit8, file.Integer(kReviewNewPerDay));
+    RestoreField(f.SpinEdit9, file.Integer(kReviewRetention));
+    RestoreBox(f.CheckBox4, file.Boolean(kReviewReadAloud));
 
     TFont& font = f.FontDialog1.Font;
     if (const auto name = file.Text(kFontName)) font.Name = *name;

@@ -10,6 +10,8 @@ bool UseEasternEuropeanTime() {
 }
 
 std::string ReviewLogPathIn(const std::string& folder) {
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    KeepReviewLogIn(folder);
     return folder + "/tolvik/reviews.tsv";
 }
+
+void KeepReviewLogIn(const std::string& folder) { ::setenv("XDG_DATA_HOME", folder.c_str(), 1); }

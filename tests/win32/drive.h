@@ -99,10 +99,18 @@ inline std::wstring SavedStatePath() {
     return std::wstring(folder) + L"\\Tolvik\\tolvik.ini";
 }
 
+// The review log, beside the settings file.
+inline std::wstring ReviewLogPath() {
+    const std::wstring settings = SavedStatePath();
+    return settings.substr(0, settings.find_last_of(L'\\') + 1) + L"reviews.tsv";
+}
+
 // Each driver starts the program as on a first start and leaves no state for the next one.
 inline void ForgetSavedState() {
     DeleteFileW(SavedStatePath().c_str());
     DeleteFileW((ExeFolder() + L"tolvik.ini").c_str());
+    DeleteFileW(ReviewLogPath().c_str());
+    DeleteFileW((ExeFolder() + L"reviews.tsv").c_str());
 }
 
 } // namespace drive

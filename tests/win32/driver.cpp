@@ -287,9 +287,9 @@ void CheckLayout(HWND main) {
     HWND tabs = nullptr;
     for (HWND child : Children(main))
         if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
-    Check(tabs && SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) == 3 &&
+    Check(tabs && SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0) == 4 &&
               SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 0,
-          "the tab control has three pages, the first in front");
+          "the tab control has four pages, the first in front");
     if (!tabs) return;
 
     // The other pages, brought to the front with the Right key typed on the strip, which has the
@@ -297,10 +297,12 @@ void CheckLayout(HWND main) {
     const std::vector<std::vector<const wchar_t*>> pages = {
         {L"стирать предыдущие слова", L"размер шрифта", L"200", L"25", L"слово номер"},
         {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"слова по порядку",
-         L"Сколько раз повторять слово"}};
+         L"Сколько раз повторять слово"},
+        {L"выберите словарь", L"показать перевод", L"снова", L"трудно", L"хорошо", L"легко", L"новых в день",
+         L"помнить, %", L"20", L"90", L"читать перевод вслух"}};
     CheckSoon([&] { return FocusOf(main) == tabs; }, "the strip has the focus",
               [&] { return Utf8(FocusName(main)); });
-    for (int index = 1; index <= 2; ++index) {
+    for (int index = 1; index <= 3; ++index) {
         Type(main, {VK_RIGHT});
         Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }),
               "the Right key brings page " + std::to_string(index + 1) + " to the front");
@@ -312,11 +314,11 @@ void CheckLayout(HWND main) {
     }
     Type(main, {VK_LEFT});
     Check(WaitFor([&] {
-              return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 1 && ShowsText(main, L"размер шрифта");
+              return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2 && ShowsText(main, L"слова по порядку");
           }),
-          "the Left key turns back to page 2");
+          "the Left key turns back to page 3");
     Type(main, {VK_RIGHT});
-    Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2; }), "and Right to page 3 again");
+    Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 3; }), "and Right to page 4 again");
     HWND firstPage = ChildWithText(main, L"шрифт цвет");
     // The page turns when the program has handled the tab control's notice, after the strip moved.
     auto pageSeen = [&] {
@@ -324,7 +326,7 @@ void CheckLayout(HWND main) {
                " selected, the first " + (firstPage && IsWindowVisible(firstPage) ? "shown" : "hidden");
     };
     CheckSoon([&] { return firstPage && !IsWindowVisible(firstPage); },
-              "the first page's controls are hidden behind the third", pageSeen);
+              "the first page's controls are hidden behind the fourth", pageSeen);
 
     // Ctrl+Tab, typed on the keyboard: from the last page round to the first, focus on its first field.
     Type(main, {VK_CONTROL, VK_TAB});
@@ -381,11 +383,13 @@ void CheckFieldNames(HWND main) {
           {L"1", L"Сколько раз повторять слово"},
           {L"0", L"с какого слово начать"}},
          {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"1", L"0"}},
+        {{{L"20", L"новых в день"}, {L"90", L"помнить, %"}},
+         {L"показать перевод", L"снова", L"трудно", L"хорошо", L"легко", L"20", L"90", L"читать перевод вслух"}},
     };
     std::vector<PageOrder> seen;
     for (HWND child : Children(main))
         if (ClassOf(child) == L"TolvikPage") seen.push_back(ReadPageOrder(child));
-    Check(seen.size() == 3, "three pages have their windows: " + std::to_string(seen.size()));
+    Check(seen.size() == 4, "four pages have their windows: " + std::to_string(seen.size()));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const PageOrder& want = expected[i];
         // The page whose tab stops begin as this one's do.

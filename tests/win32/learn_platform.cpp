@@ -9,3 +9,5 @@ std::string ReviewLogPathIn(const std::string& folder) {
     headless::SetSettingsPath(folder + "\\tolvik.ini");
     return folder + "\\reviews.tsv";
 }
+
+void KeepReviewLogIn(const std::string&) {}

@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/local_time.h"
 #include "platform/native.h"
 #include "platform/timer.h"
 
@@ -24,6 +25,7 @@ struct ArmedTimer {
 
 struct State {
     std::uint64_t now = 0;
+    std::int64_t utcAtZero = 0; // the wall clock, in milliseconds, when the virtual clock read 0
     std::uint64_t armCount = 0;
     std::map<TTimer*, ArmedTimer> timers;
     std::deque<std::function<void()>> posted;
@@ -116,6 +118,10 @@ void Advance(std::uint32_t ms) {
     S().now = std::max(S().now, target);
 }
 
+void SetUtcNow(std::int64_t utcSeconds) {
+    S().utcAtZero = utcSeconds * 1000 - static_cast<std::int64_t>(S().now);
+}
+
 void Post(std::function<void()> action) { S().posted.push_back(std::move(action)); }
 void PostIntoTick(TTimer& timer, std::function<void()> action) {
     S().intoTick.emplace(&timer, std::move(action));
@@ -187,6 +193,15 @@ void RecordCall(std::string call) { S().calls.push_back(std::move(call)); }
 } // namespace headless
 
 // ---- The front end's side of the platform layer
+
+namespace platform {
+
+std::int64_t UtcNow() {
+    const std::int64_t ms = headless::S().utcAtZero + static_cast<std::int64_t>(headless::S().now);
+    return ms / 1000 - (ms % 1000 < 0); // whole seconds, rounded down as the systems' clocks are
+}
+
+} // namespace platform
 
 namespace platform::native {
 

@@ -31,6 +31,9 @@ void Post(std::function<void()> action);
 // Queues an action that arrives just after the timer's next tick has begun: the tick's own message
 // handling runs it, as with a click made while the tick's message was already taken.
 void PostIntoTick(TTimer& timer, std::function<void()> action);
+// Sets the wall clock (platform::UtcNow) to a moment, whole seconds since 1970 UTC; it then moves on
+// with the virtual clock. After Reset it stands at 1970-01-01T00:00:00Z.
+void SetUtcNow(std::int64_t utcSeconds);
 
 // ---- What the user does
 void Click(TButton& button);

@@ -1,0 +1,255 @@
+// The review tab: the learner's cards asked in the order of their memory, every grade kept in the log.
+#include "shell/review_tab.h"
+
+#include "learn/captions.h"
+#include "learn/review_log.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/system.h"
+#include "rtl/errors.h"
+#include "shell/main_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The answer is read as mode three reads its lines.
+constexpr int kVoiceRate = -3;
+
+// The day's limit of new words and the retention in per cent. The fields have no bounds of their own,
+// as no field of the window has; a value outside these ranges is used as the nearer end of its range.
+constexpr int kMaxNewPerDay = 9999;
+constexpr int kLeastRetention = 70;
+constexpr int kMostRetention = 99;
+
+learn::Scheduler SchedulerFor(int retentionPercent) {
+    learn::Parameters parameters;
+    parameters.retention = retentionPercent / 100.0;
+    return learn::Scheduler(parameters, learn::Calendar(platform::LocalUtcOffset));
+}
+
+// The review log as it is on the disk; none when it is not there yet, which is no error.
+learn::LogFileReader LogFile() {
+    const std::string path = platform::ReviewLogPath();
+    if (path.empty() || !platform::FileExists(path)) return {};
+    return [path](const rtl::BytesArrived& arrived) { return platform::ReadWholeFile(path, arrived); };
+}
+
+void WriteToLog(std::string_view line) {
+    const std::string path = platform::ReviewLogPath();
+    if (path.empty()) throw rtl::Exception("there is no folder for the review log");
+    platform::AppendLine(path, learn::kLogHeader, line);
+}
+
+// When the next card comes, in the learner's local time: "в 14:05" today, "завтра" when tomorrow
+// begins, "завтра в 00:07", or the date.
+std::string NextCardText(learn::Time later, learn::Time now, const learn::Calendar& calendar) {
+    const std::string local = learn::FormatTime(later + platform::LocalUtcOffset(later)); // ISO 8601
+    const std::string clock = "в " + local.substr(11, 5);
+    const std::int64_t day = calendar.Day(later);
+    if (day == calendar.Day(now)) return "следующее слово " + clock;
+    std::string when = day == calendar.Day(now) + 1
+                           ? "завтра"
+                           : local.substr(8, 2) + "." + local.substr(5, 2) + "." + local.substr(0, 4);
+    if (later != calendar.StartOfDay(day)) when += " " + clock;
+    return "следующее слово " + when;
+}
+
+std::string CountsText(const learn::Counts& counts) {
+    const std::array<std::string, 3> texts = learn::CountTexts(counts);
+    return texts[0] + ", " + texts[1] + ", " + texts[2];
+}
+
+} // namespace
+
+ReviewTab::ReviewTab(TForm1& form, learn::Memory& memory) : form_(form), memory_(memory) {}
+
+int ReviewTab::NewPerDay() const { return std::clamp(form_.SpinEdit8.Value(), 0, kMaxNewPerDay); }
+
+int ReviewTab::RetentionPercent() const {
+    return std::clamp(form_.SpinEdit9.Value(), kLeastRetention, kMostRetention);
+}
+
+void ReviewTab::DictionaryLoaded(const rtl::LineList& dictionary) {
+    card_.reset();
+    HideFailure();
+    memory_.SetDictionary(dictionary);
+    Replay();
+    Present();
+}
+
+void ReviewTab::Replay() {
+    retentionPercent_ = RetentionPercent();
+    std::size_t skipped = 0;
+    try {
+        skipped = memory_.Replay(SchedulerFor(retentionPercent_), LogFile());
+    } catch (const std::exception& error) {
+        // Every card new then; grades given now are still appended, and the next load replays them
+        // with the rest.
+        memory_.Replay(SchedulerFor(retentionPercent_), {});
+        TellFailure("журнал повторений не прочитан", error);
+        return;
+    }
+    if (skipped > 0) std::fprintf(stderr, "tolvik: в журнале повторений пропущено строк: %zu\n", skipped);
+}
+
+void ReviewTab::UserChanged() {
+    // The answer's time counts from when the learner can see the question.
+    const bool inFront = form_.PageControl1.ActivePage() == &form_.TabSheet4;
+    if (inFront && !inFront_ && card_ && !answerShown_) askedAt_ = platform::TickCount();
+    inFront_ = inFront;
+    // Only the tab's own fields change what it shows; typing in a mode's costs it nothing.
+    if (memory_.Empty()) return;
+    const bool newRetention = RetentionPercent() != retentionPercent_;
+    if (newRetention) Replay();
+    if (newRetention || NewPerDay() != newPerDay_) Present();
+}
+
+void ReviewTab::Present() {
+    if (memory_.Empty()) return NoDictionary();
+    const learn::Time now = platform::UtcNow();
+    newPerDay_ = NewPerDay();
+    if (!card_) {
+        const learn::Pick pick = memory_.Next(now, newPerDay_);
+        if (pick.card)
+            Ask(*pick.card);
+        else
+            NothingDue(now, pick.later);
+    }
+    ShowCounts(now);
+    ShowIntervals(now);
+    ArmTimer(now);
+}
+
+void ReviewTab::Ask(std::size_t card) {
+    card_ = card;
+    answerShown_ = false;
+    askedAt_ = platform::TickCount();
+    form_.Label21.SetCaption(memory_.Question(card));
+    form_.Label22.SetCaption("");
+}
+
+void ReviewTab::NothingDue(learn::Time now, std::optional<learn::Time> later) {
+    form_.Label21.SetCaption("на сегодня всё");
+    form_.Label22.SetCaption(later ? NextCardText(*later, now, memory_.scheduler().calendar()) : "");
+}
+
+void ReviewTab::NoDictionary() {
+    card_.reset();
+    form_.Timer5.SetEnabled(false);
+    form_.Label20.SetCaption(CountsText({}));
+    form_.Label21.SetCaption("выберите словарь");
+    form_.Label22.SetCaption("");
+    ShowIntervals(0);
+}
+
+void ReviewTab::ShowCounts(learn::Time now) {
+    form_.Label20.SetCaption(CountsText(memory_.Count(now, newPerDay_)));
+}
+
+void ReviewTab::ShowIntervals(learn::Time now) {
+    TButton* const buttons[] = {&form_.Button19, &form_.Button20, &form_.Button21, &form_.Button22};
+    std::array<learn::CardState, 4> outcomes{};
+    if (card_) outcomes = memory_.Preview(*card_, now);
+    for (std::size_t i = 0; i < learn::kGrades.size(); ++i) {
+        std::string caption = learn::GradeCaption(learn::kGrades[i]);
+        if (card_) caption += " " + learn::IntervalText(outcomes[i].due - now);
+        buttons[i]->SetCaption(std::move(caption));
+    }
+}
+
+// The timer counts afresh from now: the next change may come sooner than the one it waited for.
+void ReviewTab::ArmTimer(learn::Time now) {
+    constexpr learn::Time kLongest = std::numeric_limits<std::int32_t>::max() / 1000;
+    const learn::Time wait = std::clamp<learn::Time>(memory_.NextChange(now) - now, 1, kLongest);
+    TTimer& timer = form_.Timer5;
+    timer.SetEnabled(false);
+    timer.SetInterval(static_cast<std::uint32_t>(wait * 1000));
+    timer.SetEnabled(true);
+}
+
+void ReviewTab::TimeCame() {
+    form_.Timer5.SetEnabled(false);
+    Present();
+}
+
+void ReviewTab::ShowAnswer() {
+    if (!card_ || answerShown_) return;
+    answerShown_ = true;
+    const std::string answer = memory_.Answer(*card_);
+    form_.Label22.SetCaption(answer);
+    if (form_.CheckBox4.Checked()) Speak(answer);
+}
+
+void ReviewTab::Speak(std::string text) {
+    // Opened at the first reading, so that a learner who never ticks the box never waits for it.
+    if (!voice_) {
+        std::unique_ptr<platform::TVoice> voice = platform::OpenVoice();
+        voice->SetRate(kVoiceRate);
+        voice_ = std::move(voice);
+    }
+    voice_->Speak(text);
+}
+
+void ReviewTab::Grade(learn::Grade grade) {
+    if (!card_ || !answerShown_) return;
+    const std::uint64_t taken = platform::TickCount() - askedAt_;
+    try {
+        memory_.Grade(*card_, grade, platform::UtcNow(),
+                      static_cast<std::uint32_t>(std::min<std::uint64_t>(taken, learn::kMaxAnswerMs)),
+                      WriteToLog);
+    } catch (const std::exception& error) {
+        // The card stays as it was, on the screen with its answer, for the learner to grade again.
+        TellFailure("оценка не записана", error);
+        return;
+    }
+    HideFailure();
+    card_.reset();
+    Present();
+}
+
+bool ReviewTab::Shortcut(char32_t key) {
+    if (form_.PageControl1.ActivePage() != &form_.TabSheet4 || !card_) return false;
+    if (key >= U'1' && key <= U'4') {
+        if (!answerShown_) return false;
+        Grade(learn::kGrades[key - U'1']);
+        return true;
+    }
+    if (key == U' ' || key == U'\r') {
+        if (answerShown_) return false;
+        ShowAnswer();
+        return true;
+    }
+    return false;
+}
+
+void ReviewTab::Close() {
+    form_.Timer5.SetEnabled(false);
+    voice_.reset();
+}
+
+// The whole reason goes to stderr; the tab shows what went wrong and the system's reason, not the path.
+void ReviewTab::TellFailure(const std::string& what, const std::exception& error) {
+    const std::string reason = error.what();
+    std::fprintf(stderr, "tolvik: %s: %s\n", what.c_str(), reason.c_str());
+    const auto colon = reason.rfind(": ");
+    form_.Label25.SetCaption(what + ": " + (colon == std::string::npos ? reason : reason.substr(colon + 2)));
+    form_.Label25.SetVisible(true);
+}
+
+void ReviewTab::HideFailure() { form_.Label25.SetVisible(false); }
+
+// ---- The main window's handlers of the tab
+
+void TForm1::Button18Click() { Review.ShowAnswer(); }
+void TForm1::Button19Click() { Review.Grade(learn::Grade::Again); }
+void TForm1::Button20Click() { Review.Grade(learn::Grade::Hard); }
+void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
+void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
+void TForm1::Timer5Timer() { Review.TimeCame(); }
+bool TForm1::FormShortcut(char32_t key) { return Review.Shortcut(key); }

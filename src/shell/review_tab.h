@@ -1,0 +1,69 @@
+#pragma once
+// The review tab "Повторение": asks the cards of the loaded dictionary in the order the learner's
+// memory needs them, shows each answer on request, and keeps every grade in the review log before the
+// next card comes. Its controls are the main window's; what the learner knows is the main window's
+// learn::Memory, which this tab reads and grades.
+#include "learn/fsrs.h"
+#include "learn/memory.h"
+#include "platform/voice.h"
+#include "rtl/linelist.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TForm1;
+
+class ReviewTab {
+  public:
+    ReviewTab(TForm1& form, learn::Memory& memory);
+
+    // A dictionary was loaded: its cards as the log knows them, and the first one to ask.
+    void DictionaryLoaded(const rtl::LineList& dictionary);
+    // The learner changed something in the window. The page brought to the front shows its question
+    // from now; a new retention recomputes the cards from the log, a new daily limit the counts and
+    // the card to ask.
+    void UserChanged();
+    // "показать перевод", Space, Enter
+    void ShowAnswer();
+    // A grade button or its key, once the answer shows.
+    void Grade(learn::Grade grade);
+    // The moment came at which a learning step falls due or a new day begins.
+    void TimeCame();
+    // A key typed in the window outside its fields; true when the tab took it.
+    bool Shortcut(char32_t key);
+    // The window closes: no more ticks, and the voice goes before the system's speech services do.
+    void Close();
+
+  private:
+    // Builds the deck's states through the scheduler of the retention in the field; a log that cannot
+    // be read leaves every card new and is told.
+    void Replay();
+    // Puts the tab up to date at this moment: the card asked (a new one when none is), the counts,
+    // the grade buttons' intervals, and the timer for the next change.
+    void Present();
+    void Ask(std::size_t card);
+    void NothingDue(learn::Time now, std::optional<learn::Time> later);
+    void NoDictionary();
+    void ShowCounts(learn::Time now);
+    void ShowIntervals(learn::Time now);
+    void ArmTimer(learn::Time now);
+    void Speak(std::string text);
+    void TellFailure(const std::string& what, const std::exception& error);
+    void HideFailure();
+    int NewPerDay() const;
+    int RetentionPercent() const;
+
+    TForm1& form_;
+    learn::Memory& memory_;
+    std::optional<std::size_t> card_; // the card asked now
+    bool answerShown_ = false;
+    std::uint64_t askedAt_ = 0; // TickCount when its question showed
+    bool inFront_ = false;      // the page, when the learner last changed something
+    int retentionPercent_ = 0;  // the retention the states were replayed with
+    int newPerDay_ = 0;         // the day's limit the tab was last put up to date with
+    std::unique_ptr<platform::TVoice> voice_;
+};
