@@ -9,13 +9,13 @@
 #include <shellapi.h>
 
 #include <memory>
-#include <unordered_map>
 
 namespace platform::win32 {
 namespace {
 
-std::unordered_map<HWND, FormPeer*>& Forms() {
-    static auto* const forms = new std::unordered_map<HWND, FormPeer*>;
+// The forms whose windows are made: a handful, looked for one by one.
+std::vector<FormPeer*>& Forms() {
+    static auto* const forms = new std::vector<FormPeer*>;
     return *forms;
 }
 
@@ -72,12 +72,12 @@ TWindowState StateOf(WPARAM sizeType) {
 
 } // namespace
 
-FormPeer::~FormPeer() { Forms().erase(window_); }
+FormPeer::~FormPeer() { std::erase(Forms(), this); }
 
 FormPeer* FormPeer::Of(HWND window) {
-    const auto& forms = Forms();
-    const auto it = window ? forms.find(window) : forms.end();
-    return it == forms.end() ? nullptr : it->second;
+    for (FormPeer* form : Forms())
+        if (window && form->Window() == window) return form;
+    return nullptr;
 }
 
 std::vector<HWND> FormPeer::TabStops() const {
@@ -98,7 +98,7 @@ HWND FormPeer::Create() {
 }
 
 void FormPeer::Made() {
-    Forms()[window_] = this;
+    Forms().push_back(this);
     if (form_.TransparentColor)
         SetLayeredWindowAttributes(window_, ColorRef(form_.TransparentColorValue), 0, LWA_COLORKEY);
 }

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace platform::win32 {
 namespace {
@@ -31,8 +31,8 @@ class PageControlPeer : public ContainerPeer {
     // The page control's peer, for a page made inside it.
     static PageControlPeer& Of(const TTabSheet& page);
     TPageControl& Pages() const { return pages_; }
-    void Adopt(TabSheetPeer& sheet, const TTabSheet& page) { sheets_[&page] = &sheet; }
-    void Leave(const TTabSheet& page) { sheets_.erase(&page); }
+    void Adopt(TabSheetPeer& sheet) { sheets_.push_back(&sheet); }
+    void Leave(const TabSheetPeer& sheet) { std::erase(sheets_, &sheet); }
 
     // Brings the active page to the front, making its windows the first time.
     void ShowActivePage();
@@ -59,17 +59,18 @@ class PageControlPeer : public ContainerPeer {
     TabSheetPeer* SheetOf(const TTabSheet* page) const;
 
     TPageControl& pages_;
-    std::unordered_map<const TTabSheet*, TabSheetPeer*> sheets_;
+    std::vector<TabSheetPeer*> sheets_; // a handful, looked for one by one
 };
 
 class TabSheetPeer : public ContainerPeer {
   public:
     TabSheetPeer(TTabSheet& page, PageControlPeer& owner) : ContainerPeer(page), page_(page), owner_(&owner) {
-        owner.Adopt(*this, page);
+        owner.Adopt(*this);
     }
     ~TabSheetPeer() override {
-        if (owner_) owner_->Leave(page_);
+        if (owner_) owner_->Leave(*this);
     }
+    const TTabSheet& Page() const { return page_; }
     // The page control's peer is going first.
     void Orphan() { owner_ = nullptr; }
 
@@ -129,32 +130,32 @@ class TabSheetPeer : public ContainerPeer {
     RECT placed_{};          // where the page's window stands in its tab control
 };
 
-// The page controls' peers by their controls, for the pages made inside them.
-std::unordered_map<const TControl*, PageControlPeer*>& PageControls() {
-    static auto* const peers = new std::unordered_map<const TControl*, PageControlPeer*>;
+// The page controls' peers, for the pages made inside them.
+std::vector<PageControlPeer*>& PageControls() {
+    static auto* const peers = new std::vector<PageControlPeer*>;
     return *peers;
 }
 
 PageControlPeer::PageControlPeer(TPageControl& pages) : ContainerPeer(pages), pages_(pages) {
-    PageControls()[&pages] = this;
+    PageControls().push_back(this);
 }
 
 PageControlPeer::~PageControlPeer() {
-    PageControls().erase(&pages_);
-    for (const auto& [page, sheet] : sheets_)
+    std::erase(PageControls(), this);
+    for (TabSheetPeer* sheet : sheets_)
         sheet->Orphan();
 }
 
 PageControlPeer& PageControlPeer::Of(const TTabSheet& page) {
-    const auto it = PageControls().find(page.Parent());
-    if (it == PageControls().end())
-        throw rtl::Exception("A page stands only in a page control: " + page.Name);
-    return *it->second;
+    for (PageControlPeer* peer : PageControls())
+        if (&peer->Pages() == page.Parent()) return *peer;
+    throw rtl::Exception("A page stands only in a page control: " + page.Name);
 }
 
 TabSheetPeer* PageControlPeer::SheetOf(const TTabSheet* page) const {
-    const auto it = sheets_.find(page);
-    return it == sheets_.end() ? nullptr : it->second;
+    const auto it = std::find_if(sheets_.begin(), sheets_.end(),
+                                 [page](const TabSheetPeer* sheet) { return &sheet->Page() == page; });
+    return it == sheets_.end() ? nullptr : *it;
 }
 
 int PageControlPeer::IndexOf(const TTabSheet& page) const {

@@ -120,7 +120,8 @@ using native::WindowStyle;
 // A window made for the program, as CreateWindowEx makes it; raises when the system cannot.
 HWND MakeWindow(const WindowStyle& kind, const std::wstring& text, POINT at, SIZE size, HWND parent,
                 HMENU id);
-// Tells the peer's map of windows that a window of the peer's (a field's arrows) is made or goes.
+// A window of the peer's (its own, or a field's arrows) joins the map from windows to peers; Forget
+// takes it out and destroys it, so that it no longer reaches the peer while it goes.
 void Register(HWND window, Peer& peer);
 void Forget(HWND window);
 
