@@ -15,14 +15,23 @@
 #include <string>
 
 // The open-file and font dialogs.
-#define TOLVIK_COMDLG32_FUNCTIONS(F) F(GetOpenFileNameW) F(CommDlgExtendedError) F(ChooseFontW)
+#define TOLVIK_COMDLG32_FUNCTIONS(F)                                                                         \
+    F(GetOpenFileNameW)                                                                                      \
+    F(CommDlgExtendedError)                                                                                  \
+    F(ChooseFontW)
 // The update probe.
 #define TOLVIK_WININET_FUNCTIONS(F)                                                                          \
     F(InternetOpenW)                                                                                         \
-    F(InternetOpenUrlW) F(InternetCloseHandle) F(InternetSetOptionW) F(InternetCombineUrlW)                  \
-        F(HttpQueryInfoW)
+    F(InternetOpenUrlW)                                                                                      \
+    F(InternetCloseHandle)                                                                                   \
+    F(InternetSetOptionW)                                                                                    \
+    F(InternetCombineUrlW)                                                                                   \
+    F(HttpQueryInfoW)
 // The automation strings of the voice's calls.
-#define TOLVIK_OLEAUT32_FUNCTIONS(F) F(SysAllocStringLen) F(SysFreeString) F(SysStringLen)
+#define TOLVIK_OLEAUT32_FUNCTIONS(F)                                                                         \
+    F(SysAllocStringLen)                                                                                     \
+    F(SysFreeString)                                                                                         \
+    F(SysStringLen)
 
 namespace platform::win32 {
 
