@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks a built tolvik.exe, or its setup program, without running it, so that the shipped 32-bit
 # build is checked on machines that cannot run it: the machine type, a GUI program, only DLLs that
-# Windows itself has among its static imports (no MinGW runtime DLL to ship beside it), and the
-# resources: for tolvik.exe those that tolvik.rc declares (the manifest, the icon at the sizes the
-# shell shows, the version); for the setup program a manifest that asks for no administrator
-# rights, the program's own icon and the version.
+# Windows itself has among its static imports (no MinGW runtime DLL to ship beside it; for tolvik.exe
+# only those it needs from its start), and the resources: for tolvik.exe those that tolvik.rc
+# declares (the manifest, the icon at the sizes the shell shows, the version); for the setup program
+# a manifest that asks for no administrator rights, the program's own icon and the version.
 # Usage: scripts/check-windows-exe.sh TOLVIK_EXE i686|x86_64
 #        scripts/check-windows-exe.sh --installer SETUP_EXE TOLVIK_EXE i686|x86_64
 set -euo pipefail
@@ -34,15 +34,22 @@ check $ok "$arch machine code ($format)"
 grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" && ok=1 || ok=0
 check $ok "a GUI program, no console"
 
-# The system's own DLLs that the program may import; anything else would have to be shipped.
+# The system's own DLLs that the setup program may import; anything else would have to be shipped.
+# tolvik.exe imports fewer: the system loads them all before the program's first line, so the DLLs
+# it needs only later (comdlg32, oleaut32, WinINet) are loaded at their first use (late_loaded.h).
 system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll "
 system_dlls+=" shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll winhttp.dll wininet.dll winmm.dll ws2_32.dll "
+kind="a DLL of Windows itself"
+if [[ $installer == 0 ]]; then
+  system_dlls=" comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll "
+  kind+=" that the program needs from its start"
+fi
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 [[ -n "$imports" ]] && ok=1 || ok=0
 check $ok "the import table is read: $(tr '\n' ' ' <<<"$imports")"
 for dll in $imports; do
   [[ "$system_dlls" == *" $dll "* ]] && ok=1 || ok=0
-  check $ok "imports $dll, a DLL of Windows itself"
+  check $ok "imports $dll, $kind"
 done
 
 work=$(mktemp -d)

@@ -1,12 +1,15 @@
 #pragma once
-// What the drivers of the real tolvik.exe share: reading the windows of the other process, writing
-// the files they load, and counting the checks that fail.
+// What the drivers of the real tolvik.exe share: reading the windows of the other process, waiting
+// for what it does, its open-file dialog, writing the files it loads, and counting the checks that
+// fail.
 #include <windows.h>
 
 #include <shlobj.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drive {
@@ -54,6 +57,85 @@ inline std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> out;
     EnumChildWindows(parent, AddChild, reinterpret_cast<LPARAM>(&out));
     return out;
+}
+
+// Waits up to `ms` by the clock (a slow condition takes no extra tries) for a state that another
+// process reaches, handling this process's own messages meanwhile (a window of the driver's paints).
+inline bool WaitFor(const std::function<bool()>& condition, DWORD ms = 15000) {
+    for (const ULONGLONG end = GetTickCount64() + ms;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition()) return true;
+        if (GetTickCount64() > end) return false;
+        Sleep(10);
+    }
+}
+
+// A check of a state that the program or the window system reaches later: waits for it and, when
+// it fails, tells what was seen last.
+inline void CheckSoon(const std::function<bool()>& condition, const std::string& what,
+                      const std::function<std::string()>& seen) {
+    const bool reached = WaitFor(condition);
+    Check(reached, reached ? what : what + " (seen: " + seen() + ")");
+}
+
+inline HWND ChildWithText(HWND parent, const std::wstring& text) {
+    for (HWND child : Children(parent))
+        if (TextOf(child) == text) return child;
+    return nullptr;
+}
+
+// The first child whose text begins so (a count label, whatever its count).
+inline HWND ChildStartingWith(HWND parent, const std::wstring& prefix) {
+    for (HWND child : Children(parent))
+        if (TextOf(child).rfind(prefix, 0) == 0) return child;
+    return nullptr;
+}
+
+// A child shown with the text: the pages of a window repeat some texts, and only the page in front shows.
+inline HWND VisibleChildWithText(HWND parent, const std::wstring& text) {
+    for (HWND child : Children(parent))
+        if (IsWindowVisible(child) && TextOf(child) == text) return child;
+    return nullptr;
+}
+
+inline BOOL CALLBACK AddShownWindowOf(HWND window, LPARAM search) {
+    auto& [processId, found] = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId && IsWindowVisible(window)) found.push_back(window);
+    return TRUE;
+}
+
+// The visible top-level windows of a process.
+inline std::vector<HWND> WindowsOf(DWORD processId) {
+    std::pair<DWORD, std::vector<HWND>> search{processId, {}};
+    EnumWindows(AddShownWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
+// A visible dialog (the open-file dialog or a box) of the process.
+inline HWND FindDialog(DWORD processId) {
+    for (HWND window : WindowsOf(processId))
+        if (ClassOf(window) == L"#32770") return window;
+    return nullptr;
+}
+
+// Types the path into the open-file dialog's name box and presses "Open".
+inline void ChooseInDialog(DWORD processId, const std::wstring& path) {
+    HWND dialog = nullptr;
+    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
+    if (!dialog) return;
+    HWND nameBox = GetDlgItem(dialog, 0x47C); // cmb13: the file-name combo box of the Explorer-style dialog
+    if (!nameBox) nameBox = GetDlgItem(dialog, 0x480); // edt1
+    Check(nameBox != nullptr, "the dialog has a file-name box");
+    SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
 }
 
 inline void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
@@ -111,6 +193,28 @@ inline void ForgetSavedState() {
     DeleteFileW((ExeFolder() + L"tolvik.ini").c_str());
     DeleteFileW(ReviewLogPath().c_str());
     DeleteFileW((ExeFolder() + L"reviews.tsv").c_str());
+}
+
+// A run of the tolvik.exe that lies beside the driver: its process and its main window.
+struct Run {
+    PROCESS_INFORMATION process{}; // no process handle when it did not start
+    HWND main = nullptr;           // null when the window did not appear
+};
+
+// Starts tolvik.exe with the arguments and waits for its main window.
+inline Run StartTolvik(const std::wstring& arguments = L"") {
+    Run run;
+    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &run.process)) {
+        Check(false, "tolvik.exe starts");
+        return run;
+    }
+    Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
+          "the main window \"" + Utf8(kCaption) + "\" appears");
+    return run;
 }
 
 } // namespace drive

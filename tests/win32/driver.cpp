@@ -11,6 +11,7 @@
 
 #include "drive.h"
 #include "layout_table.h"
+#include "recording_voice.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,58 +31,6 @@ void CheckEqual(const std::wstring& actual, const std::wstring& expected, const 
                                   (actual == expected ? "" : " expected \"" + Utf8(expected) + "\""));
 }
 
-// Waits up to 15 seconds by the clock (a slow condition takes no extra tries) for the condition.
-bool WaitFor(const std::function<bool()>& condition) {
-    for (const ULONGLONG end = GetTickCount64() + 15000;;) {
-        if (condition()) return true;
-        if (GetTickCount64() > end) return false;
-        Sleep(10);
-    }
-}
-
-// A check of a state that the program or the window system reaches later: waits for it and, when
-// it fails, tells what was seen last.
-void CheckSoon(const std::function<bool()>& condition, const std::string& what,
-               const std::function<std::string()>& seen) {
-    const bool reached = WaitFor(condition);
-    Check(reached, reached ? what : what + " (seen: " + seen() + ")");
-}
-
-HWND ChildWithText(HWND parent, const std::wstring& prefix) {
-    for (HWND child : Children(parent))
-        if (TextOf(child).rfind(prefix, 0) == 0) return child;
-    return nullptr;
-}
-
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
-    auto& search = *reinterpret_cast<DialogSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search.processId && IsWindowVisible(window) && ClassOf(window) == L"#32770") {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A visible dialog (open-file dialog or box) of the process.
-HWND FindDialog(DWORD processId) {
-    DialogSearch search{processId, nullptr};
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-bool ShowsText(HWND parent, const std::wstring& text) {
-    for (HWND child : Children(parent))
-        if (IsWindowVisible(child) && TextOf(child) == text) return true;
-    return false;
-}
-
 RECT PlaceIn(HWND control, HWND window) {
     RECT rect{};
     GetWindowRect(control, &rect);
@@ -95,20 +44,6 @@ std::wstring TempFolder() {
     std::wstring folder = std::wstring(temp) + L"tolvik-driver\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
-}
-
-// Types the path into the open-file dialog's name box and presses "Open".
-void ChooseInDialog(DWORD processId, const std::wstring& path) {
-    HWND dialog = nullptr;
-    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
-    if (!dialog) return;
-    HWND nameBox = GetDlgItem(dialog, 0x47C); // cmb13: the file-name combo box of the Explorer-style dialog
-    if (!nameBox) nameBox = GetDlgItem(dialog, 0x480); // edt1
-    Check(nameBox != nullptr, "the dialog has a file-name box");
-    SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
 }
 
 // Presses the open-file dialog's "Cancel".
@@ -275,12 +210,11 @@ void CheckLayout(HWND main) {
 
     // The top row and the first page, which is in front.
     for (const wchar_t* caption :
-         {L"Выбрать словарь", L"количество слов в словаре 0", TOLVIK_SITE_URL_W,
-          L"обнаружено обновление", L"пауза в показе милисек ", L"Расположение на экране",
-          L"с какого слово начать", L"шрифт цвет", L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз",
-          L"в право", L"старт", L"1000"})
-        Check(ChildWithText(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
-    HWND notice = ChildWithText(main, L"обнаружено обновление");
+         {L"Выбрать словарь", L"количество слов в словаре 0", TOLVIK_SITE_URL_W, L"обнаружено обновление",
+          L"пауза в показе милисек ", L"Расположение на экране", L"с какого слово начать", L"шрифт цвет",
+          L"стоп", L"В центре", L"в верх", L"в лево", L"Вниз", L"в право", L"старт", L"1000"})
+        Check(ChildStartingWith(main, caption) != nullptr, "a control shows \"" + Utf8(caption) + "\"");
+    HWND notice = ChildStartingWith(main, L"обнаружено обновление");
     Check(notice && !IsWindowVisible(notice), "the update notice is hidden at start");
     CheckPlaces(main, "Form1");
     CheckPlaces(main, "TabSheet1");
@@ -307,19 +241,20 @@ void CheckLayout(HWND main) {
         Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; }),
               "the Right key brings page " + std::to_string(index + 1) + " to the front");
         for (const wchar_t* caption : pages[static_cast<std::size_t>(index - 1)]) {
-            Check(WaitFor([&] { return ShowsText(main, caption); }),
+            Check(WaitFor([&] { return VisibleChildWithText(main, caption) != nullptr; }),
                   "page " + std::to_string(index + 1) + " shows \"" + Utf8(caption) + "\"");
         }
         CheckPlaces(main, "TabSheet" + std::to_string(index + 1));
     }
     Type(main, {VK_LEFT});
     Check(WaitFor([&] {
-              return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2 && ShowsText(main, L"слова по порядку");
+              return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 2 &&
+                     VisibleChildWithText(main, L"слова по порядку") != nullptr;
           }),
           "the Left key turns back to page 3");
     Type(main, {VK_RIGHT});
     Check(WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 3; }), "and Right to page 4 again");
-    HWND firstPage = ChildWithText(main, L"шрифт цвет");
+    HWND firstPage = ChildStartingWith(main, L"шрифт цвет");
     // The page turns when the program has handled the tab control's notice, after the strip moved.
     auto pageSeen = [&] {
         return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1) +
@@ -460,7 +395,7 @@ void Key(HWND window, WPARAM key) {
 // The pause field of the first page: the keys it takes and refuses, the Up and Down keys and the
 // arrows, each step reading what was typed before it.
 void CheckSpinField(HWND main) {
-    HWND field = ChildWithText(main, L"1000");
+    HWND field = ChildStartingWith(main, L"1000");
     Check(field && ClassOf(field) == L"Edit", "the pause field is an edit field");
     if (!field) return;
     auto expect = [&](const std::wstring& text, const std::string& what) {
@@ -657,9 +592,9 @@ void CheckBoxAfterTurningAway(HWND main, DWORD processId, HWND chooseButton, con
 // "старт" on page two: the main window goes down, the board comes up maximised and lines appear on
 // it; closing the board brings the main window back and stops the lines.
 void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
-    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    PostMessageW(ChildStartingWith(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
     ChooseInDialog(processId, dictionary);
-    HWND count = ChildWithText(main, L"кооличество слов в словаре");
+    HWND count = ChildStartingWith(main, L"кооличество слов в словаре");
     Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
           "the dictionary is loaded again");
     HWND tabs = nullptr;
@@ -670,7 +605,8 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
         Key(tabs, VK_RIGHT);
         WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != 0; });
     }
-    Check(WaitFor([&] { return ShowsText(main, L"стирать предыдущие слова"); }), "page two is in front");
+    Check(WaitFor([&] { return VisibleChildWithText(main, L"стирать предыдущие слова") != nullptr; }),
+          "page two is in front");
     HWND start = nullptr;
     for (HWND child : Children(main))
         if (IsWindowVisible(child) && TextOf(child) == L"старт") start = child;
@@ -729,33 +665,17 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
 // puts back what the prefix had.
 class VoiceServer {
   public:
-    static constexpr wchar_t kClass[] = L"{5B0E8F4A-3C2D-4E71-9A6B-7D1E2F3A4B5C}";
     VoiceServer() {
-        wchar_t old[128] = {};
-        LONG size = sizeof old;
-        if (RegQueryValueW(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID", old, &size) == ERROR_SUCCESS)
-            oldClass_ = old;
         DeleteFileW(LogPath().c_str());
-        const std::wstring key = std::wstring(L"CLSID\\") + kClass + L"\\InprocServer32";
         const std::wstring dll = ExeFolder() + L"recording_voice_server.dll";
-        Set(HKEY_CLASSES_ROOT, key, nullptr, dll);
-        HKEY server = nullptr;
-        if (RegOpenKeyW(HKEY_CLASSES_ROOT, key.c_str(), &server) == ERROR_SUCCESS) {
-            Set(server, L"", L"ThreadingModel", L"Apartment");
-            RegCloseKey(server);
-        }
-        Set(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID", nullptr, kClass);
+        recording::SetRegistryText(HKEY_CLASSES_ROOT, ServerKey(), nullptr, dll);
+        recording::SetRegistryText(HKEY_CLASSES_ROOT, ServerKey(), L"ThreadingModel", L"Apartment");
     }
     VoiceServer(const VoiceServer&) = delete;
     VoiceServer& operator=(const VoiceServer&) = delete;
     ~VoiceServer() {
-        if (oldClass_.empty())
-            RegDeleteKeyW(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID");
-        else
-            Set(HKEY_CLASSES_ROOT, L"SAPI.SpVoice\\CLSID", nullptr, oldClass_);
-        const std::wstring key = std::wstring(L"CLSID\\") + kClass;
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, (key + L"\\InprocServer32").c_str());
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, ServerKey().c_str());
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, ClassKey().c_str());
     }
     // The calls the server received, one a line, "released" after each object's last reference.
     std::string Log() const {
@@ -772,14 +692,9 @@ class VoiceServer {
 
   private:
     static std::wstring LogPath() { return ExeFolder() + L"recording_voice_server.dll.log"; }
-    static void Set(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-        HKEY handle = nullptr;
-        if (RegCreateKeyW(root, key.c_str(), &handle) != ERROR_SUCCESS) return;
-        RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(handle);
-    }
-    std::wstring oldClass_;
+    static std::wstring ClassKey() { return L"CLSID\\" + recording::ClassText(recording::kRecorderClass); }
+    static std::wstring ServerKey() { return ClassKey() + L"\\InprocServer32"; }
+    recording::VoiceProgId progId_{recording::kRecorderClass};
 };
 
 // The lines that the page's line label shows over that time, each change once.
@@ -814,10 +729,10 @@ void CheckReadAloud(HWND main, DWORD processId, std::unique_ptr<VoiceServer>& se
         Key(tabs, VK_RIGHT);
         WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != before; });
     }
-    HWND start = ChildWithText(main, L"СТАРТ"), stop = ChildWithText(main, L"СТОП");
-    HWND label = ChildWithText(main, L"слова по порядку");
-    HWND pause = ChildWithText(main, L"2000");
-    HWND readAloud = ChildWithText(main, L"читать слова на английском");
+    HWND start = ChildStartingWith(main, L"СТАРТ"), stop = ChildStartingWith(main, L"СТОП");
+    HWND label = ChildStartingWith(main, L"слова по порядку");
+    HWND pause = ChildStartingWith(main, L"2000");
+    HWND readAloud = ChildStartingWith(main, L"читать слова на английском");
     Check(start && stop && label && pause && readAloud, "page three has its controls");
     if (!(start && stop && label && pause && readAloud)) return;
     CheckSoon(
@@ -879,27 +794,19 @@ int Drive() {
     DeleteFileW(missing.c_str());
 
     ForgetSavedState();
-    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        Check(false, "tolvik.exe starts");
-        return 1;
-    }
+    Run run = StartTolvik();
+    if (!run.process.hProcess) return 1;
+    const PROCESS_INFORMATION& process = run.process;
+    const HWND main = run.main;
     std::unique_ptr<VoiceServer> voiceServer;
-    HWND main = nullptr;
-    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
-          "the main window \"Толвик ver. 1\" appears");
     if (main) {
         CheckKeyboard(main, process.dwProcessId);
         CheckLayout(main);
         CheckFieldNames(main);
         CheckIcon(ExeFolder() + L"tolvik.exe");
         CheckSpinField(main);
-        HWND button = ChildWithText(main, L"Выбрать словарь");
-        HWND count = ChildWithText(main, L"количество слов в словаре");
+        HWND button = ChildStartingWith(main, L"Выбрать словарь");
+        HWND count = ChildStartingWith(main, L"количество слов в словаре");
 
         // A click with the mouse. The dialog starts in the program's folder, where the sample
         // dictionary stands: its bare name is enough.
@@ -980,12 +887,6 @@ int Drive() {
     return failures == 0 ? 0 : 1;
 }
 
-HWND VisibleChildWithText(HWND parent, const std::wstring& text) {
-    for (HWND child : Children(parent))
-        if (IsWindowVisible(child) && TextOf(child) == text) return child;
-    return nullptr;
-}
-
 // Brings page index of the main window's tab control to the front with the arrow keys.
 void ShowPage(HWND main, int index) {
     HWND tabs = nullptr;
@@ -1019,21 +920,12 @@ void Press(HWND main, const std::wstring& caption) {
 // Loads the dictionary, sets every pause to 1 ms, starts modes three, one and two (whose full-screen
 // board covers the main window) and prints the program's object counts and memory every minute.
 int Soak(const std::wstring& dictionary, int minutes, bool speech) {
-    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        Check(false, "tolvik.exe starts");
-        return 1;
-    }
-    HWND main = nullptr;
-    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
-          "the main window appears");
+    const Run run = StartTolvik();
+    const PROCESS_INFORMATION& process = run.process;
+    const HWND main = run.main;
     if (!main) return 1;
-    HWND count = ChildWithText(main, L"количество слов в словаре 0");
-    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    HWND count = ChildStartingWith(main, L"количество слов в словаре 0");
+    PostMessageW(ChildStartingWith(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
     ChooseInDialog(process.dwProcessId, dictionary);
     Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 5000"; }),
           "the dictionary is counted");
@@ -1104,27 +996,6 @@ int Soak(const std::wstring& dictionary, int minutes, bool speech) {
 
 // ---- Extreme lines and sizes, and every way the program is ended
 
-struct Run {
-    PROCESS_INFORMATION process{};
-    HWND main = nullptr;
-};
-
-// Starts tolvik.exe with the arguments and waits for its main window.
-Run StartTolvik(const std::wstring& arguments) {
-    Run run;
-    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &run.process)) {
-        Check(false, "tolvik.exe starts");
-        return run;
-    }
-    Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
-          "the main window appears");
-    return run;
-}
-
 // Every start here is a first start: the run before it saved its state on the way out.
 bool StartProgram(Run& run) {
     ForgetSavedState();
@@ -1133,18 +1004,20 @@ bool StartProgram(Run& run) {
 }
 
 void LoadDictionary(Run& run, const std::wstring& path, int lines) {
-    HWND count = ChildWithText(run.main, L"количество слов в словаре 0");
-    PostMessageW(ChildWithText(run.main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    HWND count = ChildStartingWith(run.main, L"количество слов в словаре 0");
+    PostMessageW(ChildStartingWith(run.main, L"Выбрать словарь"), BM_CLICK, 0, 0);
     ChooseInDialog(run.process.dwProcessId, path);
     const std::wstring counted = L"кооличество слов в словаре " + std::to_wstring(lines);
-    Check(WaitFor([&] { return TextOf(count) == counted; }), "the dictionary is counted: \"" + Utf8(TextOf(count)) + "\"");
+    Check(WaitFor([&] { return TextOf(count) == counted; }),
+          "the dictionary is counted: \"" + Utf8(TextOf(count)) + "\"");
 }
 
 void StartMode(Run& run, int mode) {
     ShowPage(run.main, mode - 1);
     Press(run.main, mode == 3 ? L"СТАРТ" : L"старт");
     if (mode == 2)
-        Check(WaitFor([&] { return FindBoard(run.process.dwProcessId, run.main) != nullptr; }), "the board comes up");
+        Check(WaitFor([&] { return FindBoard(run.process.dwProcessId, run.main) != nullptr; }),
+              "the board comes up");
 }
 
 void StopMode(Run& run, int mode) {
@@ -1172,14 +1045,16 @@ void CounterGoesOn(Run& run, const std::string& what) {
         shown += (shown.empty() ? "" : " -> ") + Utf8(value);
     Check(seen.size() >= 3, what + ": the counter goes on (" + shown + ")");
     DWORD code = 0;
-    Check(GetExitCodeProcess(run.process.hProcess, &code) && code == STILL_ACTIVE, what + ": the program runs on");
+    Check(GetExitCodeProcess(run.process.hProcess, &code) && code == STILL_ACTIVE,
+          what + ": the program runs on");
 }
 
 void PrintPeakMemory(const Run& run, const std::string& what) {
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(run.process.hProcess, &memory, sizeof memory))
-        std::printf("figure: %s: largest working set %.1f MB\n", what.c_str(), memory.PeakWorkingSetSize / 1048576.0);
+        std::printf("figure: %s: largest working set %.1f MB\n", what.c_str(),
+                    memory.PeakWorkingSetSize / 1048576.0);
     std::fflush(stdout);
 }
 
@@ -1188,8 +1063,9 @@ void EndsWithZero(Run& run, DWORD ms, const std::string& what) {
     const bool ended = WaitForSingleObject(run.process.hProcess, ms) == WAIT_OBJECT_0;
     DWORD code = 1;
     if (ended) GetExitCodeProcess(run.process.hProcess, &code);
-    Check(ended && code == 0, what + ": the program ends with code 0 within " + std::to_string(ms / 1000) +
-                                  " s (" + (ended ? "code " + std::to_string(code) : std::string("still running")) + ")");
+    Check(ended && code == 0,
+          what + ": the program ends with code 0 within " + std::to_string(ms / 1000) + " s (" +
+              (ended ? "code " + std::to_string(code) : std::string("still running")) + ")");
     if (!ended) TerminateProcess(run.process.hProcess, 1);
     WaitForSingleObject(run.process.hProcess, 5000);
     CloseHandle(run.process.hThread);
@@ -1199,7 +1075,7 @@ void EndsWithZero(Run& run, DWORD ms, const std::string& what) {
 constexpr DWORD kEndMs = 5000;
 
 int Ends() {
-    ForgetSavedState(); // each start below is a first start, and none leaves state behind
+    ForgetSavedState();      // each start below is a first start, and none leaves state behind
     const VoiceServer voice; // mode three's voice
     const std::wstring folder = TempFolder();
     const std::wstring words = folder + L"ends.txt", bad = folder + L"ends-bad.txt";
@@ -1225,10 +1101,11 @@ int Ends() {
         LoadDictionary(run, words, 3);
         StartMode(run, 1);
         DWORD_PTR answer = 0;
-        const bool asked = SendMessageTimeoutW(run.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
-                                               kEndMs, &answer) != 0;
+        const bool asked = SendMessageTimeoutW(run.main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                               SMTO_ABORTIFHUNG, kEndMs, &answer) != 0;
         Check(asked && answer == TRUE, "the program lets the session end");
-        SendMessageTimeoutW(run.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kEndMs, &answer);
+        SendMessageTimeoutW(run.main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kEndMs,
+                            &answer);
         EndsWithZero(run, kEndMs, "the session ended while mode one runs");
     }
 
@@ -1239,7 +1116,8 @@ int Ends() {
         LoadDictionary(run, words, 3);
         ShowPage(run.main, 2);
         HWND reading = nullptr;
-        Check(WaitFor([&] { return (reading = VisibleChildWithText(run.main, L"читать слова на английском")); }),
+        Check(WaitFor(
+                  [&] { return (reading = VisibleChildWithText(run.main, L"читать слова на английском")); }),
               "the reading check box");
         if (reading) SendMessageW(reading, BM_CLICK, 0, 0);
         StartMode(run, 3);
@@ -1253,9 +1131,10 @@ int Ends() {
     {
         Run run;
         if (!StartProgram(run)) return 1;
-        PostMessageW(ChildWithText(run.main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+        PostMessageW(ChildStartingWith(run.main, L"Выбрать словарь"), BM_CLICK, 0, 0);
         ChooseInDialog(run.process.dwProcessId, bad);
-        Check(WaitFor([&] { return FindDialog(run.process.dwProcessId) != nullptr; }), "the box about the line opens");
+        Check(WaitFor([&] { return FindDialog(run.process.dwProcessId) != nullptr; }),
+              "the box about the line opens");
         PostMessageW(run.main, WM_CLOSE, 0, 0);
         EndsWithZero(run, kEndMs, "the main window closed while a box is open");
     }
@@ -1350,7 +1229,7 @@ std::string FileText(const std::wstring& path) {
 
 bool CountShows(HWND main, int count) {
     return WaitFor([&] {
-        HWND label = ChildWithText(main, L"кооличество слов в словаре");
+        HWND label = ChildStartingWith(main, L"кооличество слов в словаре");
         return label && TextOf(label) == L"кооличество слов в словаре " + std::to_wstring(count);
     });
 }

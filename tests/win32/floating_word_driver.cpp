@@ -19,55 +19,6 @@ using namespace drive;
 const std::wstring kLines[] = {L"кот = cat", L"дом = house", L"вода = water"};
 constexpr COLORREF kKey = RGB(255, 128, 128);
 
-// Handles this process's own messages (the window beneath paints) while it waits, up to 15 seconds
-// by the clock.
-bool WaitFor(const std::function<bool()>& condition, DWORD ms = 15000) {
-    for (const ULONGLONG end = GetTickCount64() + ms;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (condition()) return true;
-        if (GetTickCount64() > end) return false;
-        Sleep(10);
-    }
-}
-
-// A check of a state that the program or the window system reaches later: waits for it and, when
-// it fails, tells what was seen last.
-void CheckSoon(const std::function<bool()>& condition, const std::string& what,
-               const std::function<std::string()>& seen) {
-    const bool reached = WaitFor(condition);
-    Check(reached, reached ? what : what + " (seen: " + seen() + ")");
-}
-
-HWND ChildWithText(HWND parent, const std::wstring& text) {
-    for (HWND child : Children(parent))
-        if (TextOf(child) == text) return child;
-    return nullptr;
-}
-
-struct WindowSearch {
-    DWORD processId;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK AddWindowOf(HWND window, LPARAM param) {
-    auto& search = *reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search.processId && IsWindowVisible(window)) search.found.push_back(window);
-    return TRUE;
-}
-
-// The visible top-level windows of a process.
-std::vector<HWND> WindowsOf(DWORD processId) {
-    WindowSearch search{processId, {}};
-    EnumWindows(AddWindowOf, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The floating word window: the program's window other than the main one, showing a line.
 HWND WordWindow(DWORD processId, HWND main) {
     for (HWND window : WindowsOf(processId))
@@ -79,24 +30,6 @@ std::wstring WordOf(HWND word) {
     for (HWND child : Children(word))
         return TextOf(child);
     return L"";
-}
-
-HWND FindDialog(DWORD processId) {
-    for (HWND window : WindowsOf(processId))
-        if (ClassOf(window) == L"#32770") return window;
-    return nullptr;
-}
-
-void ChooseInDialog(DWORD processId, const std::wstring& path) {
-    HWND dialog = nullptr;
-    Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr; }), "the open-file dialog opens");
-    if (!dialog) return;
-    HWND nameBox = GetDlgItem(dialog, 0x47C);
-    if (!nameBox) nameBox = GetDlgItem(dialog, 0x480);
-    SendMessageW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    Check(WaitFor([&] { return !IsWindow(dialog); }), "the dialog closes on Open");
 }
 
 // ---- The window beneath: a checkerboard across the screen, so that the see-through shows.
@@ -326,18 +259,10 @@ int Drive(bool hold) {
     const HWND board = MakeBoard();
 
     ForgetSavedState();
-    std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        Check(false, "tolvik.exe starts");
-        return 1;
-    }
-    HWND main = nullptr;
-    Check(WaitFor([&] { return (main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(main); }),
-          "the main window appears");
+    const Run run = StartTolvik();
+    if (!run.process.hProcess) return 1;
+    const PROCESS_INFORMATION& process = run.process;
+    const HWND main = run.main;
     if (main) {
         const HWND count = ChildWithText(main, L"количество слов в словаре 0");
         PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);

@@ -32,15 +32,6 @@ const std::wstring kApplicationKey = kClasses + L"Applications\\tolvik.exe";
 const std::wstring kProgId = L"Tolvik.Dictionary";
 const std::wstring kShortcut = L"Толвик.lnk";
 
-// Waits up to `ms` by the clock for a state that another process reaches.
-bool WaitFor(const std::function<bool()>& condition, DWORD ms = 15000) {
-    for (const ULONGLONG end = GetTickCount64() + ms;;) {
-        if (condition()) return true;
-        if (GetTickCount64() > end) return false;
-        Sleep(50);
-    }
-}
-
 std::wstring Folder(int csidl) {
     wchar_t path[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
@@ -421,12 +412,6 @@ HWND ChildOfClass(HWND parent, const std::wstring& name) {
     return nullptr;
 }
 
-HWND ChildWithText(HWND parent, const std::wstring& text) {
-    for (HWND child : Children(parent))
-        if (TextOf(child) == text && IsWindowVisible(child)) return child;
-    return nullptr;
-}
-
 // Presses the button that leads on once it reads `label` ("&Далее >", "&Установить", ...).
 void PressOn(HWND window, const std::wstring& label) {
     const HWND button = GetDlgItem(window, IDOK);
@@ -510,12 +495,13 @@ int Pages(const std::wstring& setup) {
     if (!window) return 1;
     TickChoice(window, L"Ярлык на рабочем столе");
     PressOn(window, L"&Далее >");
-    Check(WaitFor([&] { return ChildWithText(window, at.folder) != nullptr; }),
+    Check(WaitFor([&] { return VisibleChildWithText(window, at.folder) != nullptr; }),
           "the folder page offers " + Utf8(at.folder));
     PressOn(window, L"&Установить");
     HWND run = nullptr;
-    Check(WaitFor([&] { return (run = ChildWithText(window, L"&Запустить Толвик")) != nullptr; }, 60000),
-          "the last page offers \"Запустить Толвик\"");
+    Check(
+        WaitFor([&] { return (run = VisibleChildWithText(window, L"&Запустить Толвик")) != nullptr; }, 60000),
+        "the last page offers \"Запустить Толвик\"");
     Check(run && SendMessageW(run, BM_GETCHECK, 0, 0) == BST_CHECKED, "\"Запустить Толвик\" is ticked");
     PressOn(window, L"&Готово");
     Check(installer.Wait(30000) == 0u, "the setup program ends with code 0");

@@ -2,8 +2,9 @@
 // digit is cut, as far as ten digits.
 #include "platform/native.h"
 #include "platform/win32/win32.h"
+#include "pump.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
+#include "shown_program.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 250 && !condition(); ++i) {
-        platform::native::ProcessMessages();
-        ::Sleep(20);
-    }
-    platform::native::ProcessMessages();
-    return condition();
-}
+using pump::RunMessagesUntil;
 
 // The rightmost column of the control's own picture where anything but its background shows.
 int RightmostInk(HWND control) {
@@ -35,15 +29,7 @@ int RightmostInk(HWND control) {
     return right;
 }
 
-class Labels : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartUp();
-        Form1->Show();
-        ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(platform::win32::WindowHandle(*Form1)) != 0; }));
-    }
-    void TearDown() override { ShutDown(); }
-};
+using Labels = ShownProgram;
 
 TEST_F(Labels, TheCountLabelHoldsEveryDigitUpToTen) {
     TLabel& count = Form1->Label15;
@@ -73,7 +59,7 @@ TEST_F(Labels, TheCountLabelHoldsEveryDigitUpToTen) {
         // Its last digit is drawn, and not against the edge: the text ends within one character of
         // the label's end, and before it.
         int ink = -1;
-        EXPECT_TRUE(PumpUntil([&] {
+        EXPECT_TRUE(RunMessagesUntil([&] {
             ink = RightmostInk(window);
             return ink >= client.right - 12 && ink < client.right - 1;
         })) << "the text's last pixel at "

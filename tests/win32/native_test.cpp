@@ -1,11 +1,12 @@
 // The Win32 front end's own side of the platform layer, run as a Windows program: timers on the
 // real message loop, text metrics, and what it reports of the machine.
-#include "platform/files.h"
 #include "platform/application.h"
+#include "platform/files.h"
 #include "platform/native.h"
 #include "platform/system.h"
 #include "platform/timer.h"
 #include "platform/win32/win32.h"
+#include "pump.h"
 #include "rtl/errors.h"
 
 #include <shellapi.h>
@@ -16,27 +17,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace platform;
-
-// Handles messages for about the given time, as the program's loop would.
-void RunMessagesFor(std::uint32_t ms) {
-    for (std::uint32_t waited = 0; waited < ms; waited += 5) {
-        native::ProcessMessages();
-        native::Sleep(5);
-    }
-    native::ProcessMessages();
-}
-
-// Handles messages until the condition holds, for at most ten seconds.
-bool RunMessagesUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 2000 && !condition(); ++i)
-        RunMessagesFor(5);
-    return condition();
-}
+using namespace pump;
 
 class NativeTimer : public ::testing::Test {
   protected:
@@ -108,11 +95,32 @@ TEST(NativeSystem, WhatTheMachineReports) {
     EXPECT_EQ(ExtractFilePath(exe).back(), '\\');
 }
 
-TEST(NativeSystem, ComInitializesOnTheGuiThreadAndNestsAsTheSystemCounts) {
-    ASSERT_TRUE(native::ComInitialize());
-    EXPECT_TRUE(native::ComInitialize()) << "a second call on the same thread also succeeds";
-    native::ComUninitialize();
-    native::ComUninitialize();
+// The apartment this thread is in, found by asking for the multithreaded one and giving it back.
+std::string Apartment() {
+    const HRESULT entered = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(entered)) CoUninitialize();
+    return entered == S_OK ? "none" : entered == S_FALSE ? "multithreaded" : "single-threaded";
+}
+
+// On threads of their own, which have no COM to begin with: one as the program's, and one already
+// in the multithreaded apartment, where the front end's CoInitialize fails and so is never undone.
+TEST(NativeSystem, InitializeTakesComForTheGuiThreadAndReleaseSystemGivesBackWhatItTook) {
+    std::thread([] {
+        native::Initialize();
+        EXPECT_EQ(Apartment(), "single-threaded");
+        native::Initialize();
+        native::ReleaseSystem();
+        EXPECT_EQ(Apartment(), "none") << "a second Initialize took nothing more";
+        native::ReleaseSystem();
+        EXPECT_EQ(Apartment(), "none");
+    }).join();
+    std::thread([] {
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        native::Initialize();
+        native::ReleaseSystem();
+        EXPECT_EQ(Apartment(), "multithreaded") << "the thread's own COM is left alone";
+        CoUninitialize();
+    }).join();
 }
 
 // A drop as the shell hands it over: a DROPFILES block with the wide paths after it.

@@ -145,4 +145,46 @@ class RecorderFactory : public IClassFactory {
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };
 
+inline void SetRegistryText(HKEY root, const std::wstring& key, const wchar_t* name,
+                            const std::wstring& value) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyW(root, key.c_str(), &handle) != ERROR_SUCCESS) return;
+    RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+}
+
+inline std::wstring ClassText(const CLSID& id) {
+    wchar_t text[64] = {};
+    StringFromGUID2(id, text, 64);
+    return text;
+}
+
+// Points the ProgID "SAPI.SpVoice", by which the program opens its voice, at a class or at none while
+// it lives, and puts back what the prefix had. Those who use it run one at a time: there is one key.
+class VoiceProgId {
+  public:
+    explicit VoiceProgId(const std::optional<CLSID>& target) {
+        wchar_t old[128] = {};
+        LONG size = sizeof old;
+        if (RegQueryValueW(HKEY_CLASSES_ROOT, kKey, old, &size) == ERROR_SUCCESS) old_ = old;
+        if (target)
+            SetRegistryText(HKEY_CLASSES_ROOT, kKey, nullptr, ClassText(*target));
+        else
+            RegDeleteKeyW(HKEY_CLASSES_ROOT, kKey);
+    }
+    VoiceProgId(const VoiceProgId&) = delete;
+    VoiceProgId& operator=(const VoiceProgId&) = delete;
+    ~VoiceProgId() {
+        if (old_)
+            SetRegistryText(HKEY_CLASSES_ROOT, kKey, nullptr, *old_);
+        else
+            RegDeleteKeyW(HKEY_CLASSES_ROOT, kKey);
+    }
+
+  private:
+    static constexpr wchar_t kKey[] = L"SAPI.SpVoice\\CLSID";
+    std::optional<std::wstring> old_;
+};
+
 } // namespace recording

@@ -5,10 +5,11 @@
 #include "platform/canvas.h"
 #include "platform/native.h"
 #include "platform/system.h"
+#include "platform/win32/canvas.h"
 #include "platform/win32/win32.h"
+#include "pump.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 #include <windows.h>
 
@@ -16,27 +17,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <cwchar>
 #include <vector>
 
 namespace {
 
+using namespace pump;
+
 HWND H(const TControl& control) { return platform::win32::WindowHandle(control); }
-
-void RunMessagesFor(DWORD ms) {
-    const DWORD start = GetTickCount();
-    do {
-        Application.ProcessMessages();
-        ::Sleep(1);
-    } while (GetTickCount() - start < ms);
-}
-
-bool RunMessagesUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1000 && !condition(); ++i)
-        RunMessagesFor(10);
-    return condition();
-}
 
 // The live GDI objects of this process: the system's own count where it keeps one, else every
 // handle slot asked for its object's type.
@@ -61,7 +51,7 @@ class Win32ModeTwo : public ::testing::Test {
     void SetUp() override {
         StartUp();
         Form1->Show();
-        WordList->LoadFromBytes("кошка = cat\r\nсобака = dog\r\nрыба = fish\r\n", AnsiToUtf8);
+        Form1->WordList.LoadFromBytes("кошка = cat\r\nсобака = dog\r\nрыба = fish\r\n", AnsiToUtf8);
     }
     void TearDown() override { ShutDown(); }
 };
@@ -77,7 +67,7 @@ TEST_F(Win32ModeTwo, BoardIsAMaximisedWindowOfItsOwnAndClosingBringsBackTheMainW
     EXPECT_EQ(GetAncestor(board, GA_PARENT), GetDesktopWindow());
     EXPECT_EQ(GetWindowLongPtrW(board, GWL_STYLE) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
     EXPECT_EQ(GetWindowTextLengthW(board), 0);
-    EXPECT_TRUE(RunMessagesUntil([] { return ScatterIndex >= 2; }));
+    EXPECT_TRUE(RunMessagesUntil([] { return Form1->ModeTwo.ScatterIndex >= 2; }));
 
     // Restored by the user, then started again: maximised again.
     ShowWindow(board, SW_RESTORE);
@@ -118,13 +108,8 @@ TEST_F(Win32ModeTwo, TextTurnsCounterClockwiseAboutItsTopLeft) {
     const COLORREF ink = RGB(8, 219, 51);
     {
         TCanvas canvas(*Form3);
-        const auto font = canvas.SelectFont(TLogFont{.Height = 25,
-                                                     .Width = 25,
-                                                     .Escapement = 400,
-                                                     .Weight = 750,
-                                                     .OutPrecision = OUT_TT_PRECIS,
-                                                     .Quality = DRAFT_QUALITY,
-                                                     .PitchAndFamily = FF_MODERN});
+        const auto font = canvas.SelectFont(
+            TTextStyle{.Height = 25, .Width = 25, .Slant = 400, .Weight = 750, .FixedPitch = true});
         canvas.SetBkMode(TBkMode::Transparent);
         canvas.SetTextColor(ink);
         canvas.TextAt(200, 300, "WWWWWWWW");
@@ -144,6 +129,53 @@ TEST_F(Win32ModeTwo, TextTurnsCounterClockwiseAboutItsTopLeft) {
     EXPECT_EQ(PixelAt(board, 190, 330), GetSysColor(COLOR_BTNFACE)) << "a transparent background";
 }
 
+// The logical font that a text style becomes, as the system's font mapper takes it: the board's heavy,
+// wide, fixed-pitch text drawn quickly, and the sizes at the edges of the int range.
+TEST(Win32TextStyle, IsTheLogicalFontTheBoardAlwaysDrewWith) {
+    struct Case {
+        const char* what;
+        TTextStyle style;
+        LONG height, width;
+        BYTE pitchAndFamily;
+    };
+    const Case cases[] = {
+        {"the board's text",
+         {.Height = 25, .Width = 25, .Slant = 400, .Weight = 750, .FixedPitch = true},
+         25,
+         25,
+         FF_MODERN},
+        {"a proportional text", {.Height = 12, .Width = 0, .Slant = -400, .Weight = 400}, 12, 0, FF_DONTCARE},
+        {"the largest sizes",
+         {.Height = INT32_MAX, .Width = INT32_MIN, .Slant = 0, .Weight = 750, .FixedPitch = true},
+         INT32_MAX,
+         -INT32_MAX,
+         FF_MODERN},
+        {"the smallest size, which has no magnitude of its own",
+         {.Height = INT32_MIN, .Width = -1, .Weight = 750},
+         -INT32_MAX,
+         -1,
+         FF_DONTCARE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LOGFONTW font = platform::win32::LogFontOf(c.style);
+        EXPECT_EQ(font.lfHeight, c.height);
+        EXPECT_EQ(font.lfWidth, c.width);
+        EXPECT_EQ(font.lfEscapement, c.style.Slant);
+        EXPECT_EQ(font.lfOrientation, 0);
+        EXPECT_EQ(font.lfWeight, c.style.Weight);
+        EXPECT_EQ(font.lfItalic, 0);
+        EXPECT_EQ(font.lfUnderline, 0);
+        EXPECT_EQ(font.lfStrikeOut, 0);
+        EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+        EXPECT_EQ(font.lfOutPrecision, OUT_TT_PRECIS);
+        EXPECT_EQ(font.lfClipPrecision, 0);
+        EXPECT_EQ(font.lfQuality, DRAFT_QUALITY);
+        EXPECT_EQ(font.lfPitchAndFamily, c.pitchAndFamily);
+        EXPECT_STREQ(font.lfFaceName, L"") << "the mapper picks a face of the family";
+    }
+}
+
 TEST_F(Win32ModeTwo, EveryFontATickMakesIsReleased) {
     // The count sees a leak where there is one.
     const int before = GdiObjects();
@@ -156,7 +188,7 @@ TEST_F(Win32ModeTwo, EveryFontATickMakesIsReleased) {
 
     Form1->SpinEdit6.UserEdited("1");
     Form1->Button3.Click();
-    ASSERT_TRUE(RunMessagesUntil([] { return ScatterIndex >= 2; }));
+    ASSERT_TRUE(RunMessagesUntil([] { return Form1->ModeTwo.ScatterIndex >= 2; }));
     const int start = GdiObjects();
     // Ten thousand ticks, by the timer at its 1 ms pause and by hand between the message runs.
     int ticks = 0;

@@ -2,8 +2,9 @@
 // labels and the program's own message loop delivers what follows.
 #include "platform/native.h"
 #include "platform/win32/win32.h"
+#include "pump.h"
 #include "shell/main_window.h"
-#include "shell/program.h"
+#include "shown_program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@
 
 namespace {
 
-// Handles messages until the condition holds or five seconds have passed.
-bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 250 && !condition(); ++i) {
-        platform::native::ProcessMessages();
-        ::Sleep(20);
-    }
-    platform::native::ProcessMessages();
-    return condition();
-}
+using pump::RunMessagesUntil;
 
 void PointAt(POINT screen) {
     SetCursorPos(screen.x, screen.y);
@@ -32,15 +25,7 @@ POINT MiddleOf(const TControl& control) {
     return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
 }
 
-class SiteLink : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        StartUp();
-        Form1->Show();
-        ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(platform::win32::WindowHandle(*Form1)) != 0; }));
-    }
-    void TearDown() override { ShutDown(); }
-};
+using SiteLink = ShownProgram;
 
 TEST_F(SiteLink, HoverOverEitherLabelColoursTheLink) {
     auto& f = *Form1;
@@ -55,9 +40,9 @@ TEST_F(SiteLink, HoverOverEitherLabelColoursTheLink) {
     } labels[] = {{&f.Label2, "Label2"}, {&f.Label5, "Label5"}};
     for (const auto& l : labels) {
         PointAt(MiddleOf(*l.label));
-        EXPECT_TRUE(PumpUntil([&] { return f.Label5.Font().Color == clBlue; })) << "over " << l.name;
+        EXPECT_TRUE(RunMessagesUntil([&] { return f.Label5.Font().Color == clBlue; })) << "over " << l.name;
         PointAt(away);
-        EXPECT_TRUE(PumpUntil([&] { return f.Label5.Font().Color == clBlack; }))
+        EXPECT_TRUE(RunMessagesUntil([&] { return f.Label5.Font().Color == clBlack; }))
             << "after leaving " << l.name;
         EXPECT_EQ(f.Label2.Font().Color, clRed);
     }

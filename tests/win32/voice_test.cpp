@@ -1,5 +1,5 @@
-// The voice's COM path as a Windows program: creation by ProgID and the late-bound calls, against a
-// small voice object of our own that records what it receives.
+// The voice's COM path as a Windows program: the object registered as "SAPI.SpVoice" opened and
+// called by late binding, against a small voice object of our own that records what it receives.
 #include "platform/voice.h"
 #include "recording_voice.h"
 
@@ -10,53 +10,63 @@ namespace {
 using namespace recording;
 RecorderFactory factory;
 
-// Registers the recording voice under a ProgID of the test's own (tests run side by side) for the
-// test's length; the class object lives in this process only.
+// Whether COM was still there on this thread when the last voice object went.
+bool comHeldAtLastRelease = false;
+void NoteComAtLastRelease() {
+    const HRESULT other = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    comHeldAtLastRelease = other == RPC_E_CHANGED_MODE; // the single-threaded apartment is there
+    if (SUCCEEDED(other)) CoUninitialize();
+}
+
+// Whether this thread is without COM: only then can it enter the multithreaded apartment.
+bool ComGone() {
+    const HRESULT other = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(other)) CoUninitialize();
+    return other == S_OK;
+}
+
+// "SAPI.SpVoice" is the recording voice for the test's length; its class object lives in this
+// process only.
 class VoiceCom : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         script = Script();
-        wchar_t classText[64];
-        StringFromGUID2(kRecorderClass, classText, 64);
-        progId_ = std::string("Tolvik.RecordingVoice.") +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const std::wstring key(progId_.begin(), progId_.end());
-        ASSERT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, (key + L"\\CLSID").c_str(), REG_SZ, classText,
-                               static_cast<DWORD>(wcslen(classText) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
         ASSERT_EQ(CoRegisterClassObject(kRecorderClass, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                                         &cookie_),
                   S_OK);
     }
     void TearDown() override {
         CoRevokeClassObject(cookie_);
-        const std::wstring key(progId_.begin(), progId_.end());
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, (key + L"\\CLSID").c_str());
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
         CoUninitialize();
     }
+    // Runs `body` without the test's own hold on COM, as on a thread that has none.
+    template <class F> void WithoutTestsCom(F&& body) {
+        CoUninitialize();
+        body();
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    }
     std::string SpeakError(const std::string& text) {
-        auto voice = platform::CreateOleObject(progId_);
+        auto voice = platform::OpenVoice();
         try {
             std::string spoken = text;
-            voice->Speak(spoken, 0);
+            voice->Speak(spoken);
         } catch (const std::exception& error) {
             return error.what();
         }
         return "(no error)";
     }
+    VoiceProgId progId_{kRecorderClass};
     DWORD cookie_ = 0;
-    std::string progId_;
 };
 
 TEST_F(VoiceCom, RateAndSpeakReachTheObjectAsAutomationCalls) {
-    auto voice = platform::CreateOleObject(progId_);
+    auto voice = platform::OpenVoice();
     voice->SetRate(-3);
     std::string text = "cat";
-    voice->Speak(text, 0);
+    voice->Speak(text);
     std::string russian = "кот";
-    voice->Speak(russian, 0);
+    voice->Speak(russian);
     EXPECT_EQ(script.calls, (std::vector<std::string>{
                                 "GetIDsOfNames rate 1",
                                 "Invoke 1 flags 4 locale 0 named -3 | I4 -3",
@@ -72,10 +82,10 @@ TEST_F(VoiceCom, RateAndSpeakReachTheObjectAsAutomationCalls) {
 }
 
 TEST_F(VoiceCom, TheTextComesBackAsTheEngineLeftIt) {
-    auto voice = platform::CreateOleObject(progId_);
+    auto voice = platform::OpenVoice();
     script.answer = L"пёс";
     std::string text = "cat";
-    voice->Speak(text, 0);
+    voice->Speak(text);
     EXPECT_EQ(text, "пёс");
 }
 
@@ -106,21 +116,44 @@ TEST_F(VoiceCom, FailedCallsTellWhatWentWrong) {
     EXPECT_EQ(script.liveReferences, 0);
 }
 
-TEST_F(VoiceCom, AnUnregisteredProgIdTellsTheSystemsReason) {
-    const std::string progId = "Tolvik.NoSuchVoice";
-    try {
-        platform::CreateOleObject(progId);
-        ADD_FAILURE() << progId << " was created";
-    } catch (const std::exception& error) {
-        const std::string text = error.what();
-        std::cout << text << "\n";
-        const std::string tail = ", ProgID: \"" + progId + "\"";
-        ASSERT_GT(text.size(), tail.size());
-        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-        const char last = text[text.size() - tail.size() - 1];
-        EXPECT_NE(last, '.');
-        EXPECT_NE(last, ' ');
-        EXPECT_NE(last, '\n');
+TEST_F(VoiceCom, EachVoiceHoldsComUntilItsObjectIsReleased) {
+    script.onLastRelease = NoteComAtLastRelease;
+    auto voice = platform::OpenVoice();
+    CoUninitialize(); // the test's own hold: the voice's is left
+    std::string text = "cat";
+    voice->Speak(text);
+    EXPECT_EQ(script.calls.back(), "Invoke 2 flags 1 locale 0 named | I4 0 | BYREF|BSTR cat");
+    voice.reset();
+    EXPECT_EQ(script.liveReferences, 0);
+    EXPECT_TRUE(comHeldAtLastRelease) << "the object went while the voice held COM";
+    EXPECT_TRUE(ComGone()) << "and then the voice let go of COM";
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); // TearDown's
+}
+
+// "SAPI.SpVoice" without a class, and naming a class that no server provides: the system's reason
+// for each, named as the voice is registered, and COM let go again.
+TEST_F(VoiceCom, AVoiceThatCannotBeHadTellsTheSystemsReason) {
+    const CLSID nowhere = {0x0b7c5e2a, 0x41d3, 0x4f6e, {0x8a, 0x90, 0x1c, 0x2d, 0x3e, 0x4f, 0x50, 0x61}};
+    for (const auto& target : {std::optional<CLSID>(), std::optional<CLSID>(nowhere)}) {
+        SCOPED_TRACE(target ? "a class no server provides" : "no class");
+        VoiceProgId progId(target);
+        WithoutTestsCom([] {
+            try {
+                platform::OpenVoice();
+                ADD_FAILURE() << "a voice was opened";
+            } catch (const std::exception& error) {
+                const std::string text = error.what();
+                std::cout << text << "\n";
+                const std::string tail = ", ProgID: \"SAPI.SpVoice\"";
+                ASSERT_GT(text.size(), tail.size());
+                EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+                const char last = text[text.size() - tail.size() - 1];
+                EXPECT_NE(last, '.');
+                EXPECT_NE(last, ' ');
+                EXPECT_NE(last, '\n');
+            }
+            EXPECT_TRUE(ComGone()) << "a failed open lets go of COM";
+        });
     }
 }
 

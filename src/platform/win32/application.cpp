@@ -1,17 +1,14 @@
-// The message loop, timers, the system's dialogs and boxes, and facts about the machine.
-#include "platform/dialogs.h"
+// The message loop, COM's apartment on the GUI thread, timers, and facts about the machine.
 #include "platform/native.h"
 #include "platform/timer.h"
+#include "platform/win32/com.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/system_dll.h"
 #include "platform/win32/win32.h"
-
-#include <cderr.h>
-#include <commdlg.h>
-#include <objbase.h>
+#include "platform/win32/window_classes.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace platform::win32 {
 namespace {
@@ -58,39 +55,11 @@ class TimerWindow {
     HWND window_ = nullptr;
 };
 
-// The common dialogs' DLL brings the shell's DLLs with it; it is loaded when the open-file dialog is
-// first wanted rather than at every start, and stays for the process's life.
-class CommonDialogs {
-  public:
-    static const CommonDialogs& Get() {
-        static const CommonDialogs instance;
-        return instance;
-    }
-    using OpenFileProc = BOOL(WINAPI*)(OPENFILENAMEW*);
-    using ErrorProc = DWORD(WINAPI*)();
-    OpenFileProc ShowOpen = nullptr;
-    ErrorProc LastError = nullptr;
-
-  private:
-    CommonDialogs() {
-        const HMODULE module = LoadSystemDll(L"comdlg32.dll");
-        if (!module) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
-        ShowOpen = reinterpret_cast<OpenFileProc>(
-            reinterpret_cast<void*>(GetProcAddress(module, "GetOpenFileNameW")));
-        LastError = reinterpret_cast<ErrorProc>(
-            reinterpret_cast<void*>(GetProcAddress(module, "CommDlgExtendedError")));
-        if (!ShowOpen || !LastError) throw rtl::EOutOfResources("Cannot load comdlg32.dll");
-    }
-};
-
-// A box belongs to the program's active window (a form, or a box or dialog open over one). When
-// the program has none, as after an open-file dialog that ended while another program was in front,
-// it belongs to the main window: else it could fall behind that window, which would go on taking
-// input while the box is open.
-HWND BoxOwner() {
-    if (const HWND active = GetActiveWindow()) return active;
-    const TForm* main = Application.MainForm();
-    return main ? WindowHandle(*main) : nullptr;
+// COM on the GUI thread, which the voice's calls need, from before the first window until the
+// program lets go of the system.
+std::optional<ScopedCom>& GuiThreadCom() {
+    static std::optional<ScopedCom> com;
+    return com;
 }
 
 void Deliver(MSG& msg) {
@@ -106,7 +75,12 @@ namespace platform::native {
 
 using namespace win32;
 
-void Initialize() { RegisterClasses(); }
+void Initialize() {
+    if (!GuiThreadCom()) GuiThreadCom().emplace();
+    RegisterClasses();
+}
+
+void ReleaseSystem() { GuiThreadCom().reset(); }
 
 void RunLoop() {
     MSG msg;
@@ -166,44 +140,6 @@ void DisarmTimer(TTimer& timer) {
     timers.armed.erase(id);
     timer.Handle = nullptr;
 }
-
-bool ExecuteOpenDialog(TOpenDialog& dialog) {
-    const CommonDialogs& dialogs = CommonDialogs::Get();
-    const std::wstring initialDir = Widen(dialog.InitialDir);
-    std::wstring fileName = Widen(dialog.FileName);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::wstring buffer = fileName;
-        buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32768), L'\0');
-        OPENFILENAMEW request{};
-        request.lStructSize = sizeof request;
-        request.hwndOwner = GetActiveWindow();
-        request.lpstrFile = buffer.data();
-        request.nMaxFile = static_cast<DWORD>(buffer.size());
-        request.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-        request.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-        if (dialogs.ShowOpen(&request)) {
-            dialog.FileName = Narrow(buffer.c_str());
-            return true;
-        }
-        // A remembered name that the dialog refuses to start with: open it empty instead.
-        if (dialogs.LastError() != FNERR_INVALIDFILENAME || fileName.empty()) return false;
-        fileName.clear();
-    }
-    return false;
-}
-
-void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) {
-    const HWND owner = BoxOwner();
-    UINT flags = MB_OK | (icon == TBoxIcon::Stop ? MB_ICONSTOP : 0);
-    if (!owner) flags |= MB_TASKMODAL;
-    MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
-}
-
-bool ComInitialize() {
-    const HRESULT result = CoInitialize(nullptr);
-    return result == S_OK || result == S_FALSE; // S_FALSE: already initialised on this thread
-}
-void ComUninitialize() { CoUninitialize(); }
 
 TSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 

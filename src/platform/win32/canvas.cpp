@@ -1,6 +1,6 @@
 // The canvas on Win32: GDI on the window's own device context, outside WM_PAINT, so the next
 // repaint shows the window's background again.
-#include "platform/canvas.h"
+#include "platform/win32/canvas.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/win32.h"
 
@@ -25,29 +25,25 @@ struct CanvasFont {
 // that cost a gigabyte to draw. It is the largest size of its sign, as 2147483647 is of the other.
 LONG Representable(std::int32_t size) { return size == INT32_MIN ? -INT32_MAX : size; }
 
-LOGFONTW LogFontFrom(const TLogFont& description) {
-    LOGFONTW font{};
-    font.lfHeight = Representable(description.Height);
-    font.lfWidth = Representable(description.Width);
-    font.lfEscapement = description.Escapement;
-    font.lfOrientation = description.Orientation;
-    font.lfWeight = description.Weight;
-    font.lfItalic = description.Italic;
-    font.lfUnderline = description.Underline;
-    font.lfStrikeOut = description.StrikeOut;
-    font.lfCharSet = static_cast<BYTE>(description.CharSet);
-    font.lfOutPrecision = static_cast<BYTE>(description.OutPrecision);
-    font.lfClipPrecision = static_cast<BYTE>(description.ClipPrecision);
-    font.lfQuality = static_cast<BYTE>(description.Quality);
-    font.lfPitchAndFamily = static_cast<BYTE>(description.PitchAndFamily);
-    const std::wstring face = Widen(description.FaceName);
-    face.copy(font.lfFaceName, LF_FACESIZE - 1);
-    return font;
-}
-
 Canvas& CanvasOf(void* canvas) { return *static_cast<Canvas*>(canvas); }
 
 } // namespace
+
+LOGFONTW LogFontOf(const TTextStyle& style) {
+    LOGFONTW font{};
+    font.lfHeight = Representable(style.Height);
+    font.lfWidth = Representable(style.Width);
+    font.lfEscapement = style.Slant;
+    font.lfOrientation = 0;
+    font.lfWeight = style.Weight;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_TT_PRECIS;
+    font.lfClipPrecision = 0;
+    font.lfQuality = DRAFT_QUALITY;
+    font.lfPitchAndFamily = style.FixedPitch ? FF_MODERN : FF_DONTCARE;
+    return font;
+}
+
 } // namespace platform::win32
 
 namespace platform::native {
@@ -67,8 +63,8 @@ void CloseCanvas(void* canvas) {
     ReleaseDC(owned->window, owned->dc);
 }
 
-void* SelectCanvasFont(void* canvas, const TLogFont& description) {
-    const LOGFONTW logFont = LogFontFrom(description);
+void* SelectCanvasFont(void* canvas, const TTextStyle& style) {
+    const LOGFONTW logFont = LogFontOf(style);
     GdiObject<HFONT> font(CreateFontIndirectW(&logFont));
     // A font the system cannot make leaves the one selected before in place.
     const HGDIOBJ previous = font.get() ? SelectObject(CanvasOf(canvas).dc, font.get()) : nullptr;

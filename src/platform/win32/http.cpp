@@ -2,7 +2,7 @@
 // shell's default verb.
 #include "platform/native.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/system_dll.h"
+#include "platform/win32/late_loaded.h"
 #include "platform/win32/win32.h"
 
 #include <shellapi.h>
@@ -16,26 +16,9 @@ namespace platform::win32 {
 namespace {
 
 // WinINet, loaded when the first probe is made rather than at every start (the check runs only
-// once a dictionary is loaded), and kept for the process's life.
-struct WinInet {
-    HMODULE module = LoadSystemDll(L"wininet.dll");
-    decltype(&InternetOpenW) Open = SystemProc<decltype(&InternetOpenW)>(module, "InternetOpenW");
-    decltype(&InternetOpenUrlW) OpenUrl = SystemProc<decltype(&InternetOpenUrlW)>(module, "InternetOpenUrlW");
-    decltype(&InternetCloseHandle) CloseHandle =
-        SystemProc<decltype(&InternetCloseHandle)>(module, "InternetCloseHandle");
-    decltype(&InternetSetOptionW) SetOption =
-        SystemProc<decltype(&InternetSetOptionW)>(module, "InternetSetOptionW");
-    decltype(&InternetCombineUrlW) CombineUrl =
-        SystemProc<decltype(&InternetCombineUrlW)>(module, "InternetCombineUrlW");
-    decltype(&HttpQueryInfoW) QueryInfo = SystemProc<decltype(&HttpQueryInfoW)>(module, "HttpQueryInfoW");
-
-    bool Loaded() const { return Open && OpenUrl && CloseHandle && SetOption && CombineUrl && QueryInfo; }
-    // Made on the GUI thread before any worker starts.
-    static const WinInet& Get() {
-        static const WinInet instance;
-        return instance;
-    }
-};
+// once a dictionary is loaded): HttpStatus asks for it on the GUI thread before any worker starts,
+// and goes no further without it.
+const WinInet& Inet() { return *Loaded<WinInet>(); }
 
 // An internet handle closed with InternetCloseHandle; closing a session also ends what is pending
 // on it.
@@ -46,7 +29,7 @@ class InternetHandle {
     InternetHandle& operator=(const InternetHandle&) = delete;
     ~InternetHandle() { reset(); }
     void reset() {
-        if (handle_) WinInet::Get().CloseHandle(std::exchange(handle_, nullptr));
+        if (handle_) Inet().InternetCloseHandle(std::exchange(handle_, nullptr));
     }
     HINTERNET get() const { return handle_; }
 
@@ -69,12 +52,12 @@ constexpr int kMaxRedirects = 10;
 std::wstring QueryText(HINTERNET request, DWORD info) {
     DWORD size = 0;
     DWORD index = 0;
-    const WinInet& inet = WinInet::Get();
-    inet.QueryInfo(request, info, nullptr, &size, &index);
+    const WinInet& inet = Inet();
+    inet.HttpQueryInfoW(request, info, nullptr, &size, &index);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     index = 0;
-    if (!inet.QueryInfo(request, info, text.data(), &size, &index)) return {};
+    if (!inet.HttpQueryInfoW(request, info, text.data(), &size, &index)) return {};
     text.resize(size / sizeof(wchar_t));
     return text;
 }
@@ -86,7 +69,7 @@ std::optional<std::string> StatusOf(HINTERNET request) {
     wchar_t code[5] = {}; // ten bytes: a three-digit code and its end, with room to spare
     DWORD size = sizeof code;
     DWORD index = 0;
-    if (!WinInet::Get().QueryInfo(request, HTTP_QUERY_STATUS_CODE, code, &size, &index)) return std::nullopt;
+    if (!Inet().HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE, code, &size, &index)) return std::nullopt;
     return Narrow(std::wstring_view(code, size / sizeof(wchar_t)));
 }
 
@@ -96,11 +79,11 @@ std::wstring RedirectTarget(HINTERNET request, const std::string& status, const 
     if (status.size() != 3 || status[0] != '3') return {};
     const std::wstring location = QueryText(request, HTTP_QUERY_LOCATION);
     if (location.empty()) return {};
-    const WinInet& inet = WinInet::Get();
+    const WinInet& inet = Inet();
     DWORD size = 0;
-    inet.CombineUrl(url.c_str(), location.c_str(), nullptr, &size, 0);
+    inet.InternetCombineUrlW(url.c_str(), location.c_str(), nullptr, &size, 0);
     std::wstring target(size + 1, L'\0');
-    if (!inet.CombineUrl(url.c_str(), location.c_str(), target.data(), &size, 0)) return {};
+    if (!inet.InternetCombineUrlW(url.c_str(), location.c_str(), target.data(), &size, 0)) return {};
     target.resize(size);
     return target;
 }
@@ -112,7 +95,7 @@ std::optional<std::string> Fetch(Probe& probe) {
     std::wstring url = probe.url;
     for (int hop = 0; hop <= kMaxRedirects && !probe.abandoned; ++hop) {
         if (url.rfind(L"http://", 0) != 0 && url.rfind(L"https://", 0) != 0) return std::nullopt;
-        const InternetHandle request(WinInet::Get().OpenUrl(
+        const InternetHandle request(Inet().InternetOpenUrlW(
             probe.session, url.c_str(), nullptr, 0,
             INTERNET_FLAG_RELOAD | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_AUTO_REDIRECT, 0));
         if (!request.get()) return std::nullopt;
@@ -137,7 +120,7 @@ DWORD WINAPI ProbeThread(void* parameter) {
 void SetTimeouts(HINTERNET session, DWORD ms) {
     for (DWORD option :
          {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
-        WinInet::Get().SetOption(session, option, &ms, sizeof ms);
+        Inet().InternetSetOptionW(session, option, &ms, sizeof ms);
 }
 
 } // namespace
@@ -152,10 +135,10 @@ std::optional<std::string> HttpStatus(const std::string& url, const std::string&
                                       std::uint32_t timeoutMs) {
     using namespace platform::win32;
     // Without WinINet there is no answer, as without a connection.
-    const WinInet& inet = WinInet::Get();
-    if (!inet.Loaded()) return std::nullopt;
+    const WinInet* inet = Loaded<WinInet>();
+    if (!inet) return std::nullopt;
     InternetHandle session(
-        inet.Open(Widen(userAgent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+        inet->InternetOpenW(Widen(userAgent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!session.get()) return std::nullopt;
     SetTimeouts(session.get(), timeoutMs);
 

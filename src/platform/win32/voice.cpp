@@ -1,84 +1,52 @@
 // The voice on Windows: the speech engine's automation object, created by its ProgID and called by
 // late binding through IDispatch.
 #include "platform/voice.h"
-#include "platform/win32/system_dll.h"
+#include "platform/win32/com.h"
+#include "platform/win32/late_loaded.h"
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
 
-#include <objbase.h>
-#include <oleauto.h>
-
 #include <cstdio>
-#include <utility>
 
 namespace platform::win32 {
 namespace {
 
-// The automation strings' DLL, loaded when the first voice is made rather than at every start, and
-// kept for the process's life.
-struct OleAutomation {
-    HMODULE module = LoadSystemDll(L"oleaut32.dll");
-    decltype(&SysAllocStringLen) AllocStringLen =
-        SystemProc<decltype(&SysAllocStringLen)>(module, "SysAllocStringLen");
-    decltype(&SysFreeString) FreeString = SystemProc<decltype(&SysFreeString)>(module, "SysFreeString");
-    decltype(&SysStringLen) StringLen = SystemProc<decltype(&SysStringLen)>(module, "SysStringLen");
-
-    static const OleAutomation& Get() {
-        static const OleAutomation instance;
-        if (!instance.AllocStringLen || !instance.FreeString || !instance.StringLen)
-            throw rtl::EOutOfResources("Cannot load oleaut32.dll");
-        return instance;
-    }
-};
-
-// One counted reference to a COM object, released when the owner goes.
-template <class T> class ComRef {
-  public:
-    ComRef() = default;
-    ComRef(const ComRef&) = delete;
-    ComRef& operator=(const ComRef&) = delete;
-    ~ComRef() {
-        if (object_) object_->Release();
-    }
-    T* get() const { return object_; }
-    T* operator->() const { return object_; }
-    // For a call that hands out a new reference.
-    void** out() { return reinterpret_cast<void**>(&object_); }
-
-  private:
-    T* object_ = nullptr;
-};
+constexpr wchar_t kVoiceProgId[] = L"SAPI.SpVoice";
 
 // A string of the automation kind, freed when the owner goes.
 class BStr {
   public:
-    explicit BStr(const std::wstring& text = {})
-        : bstr_(OleAutomation::Get().AllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
+    BStr(const OleAut32& automation, const std::wstring& text)
+        : automation_(automation),
+          bstr_(automation.SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
         if (!bstr_ && !text.empty()) throw rtl::EOutOfResources("Out of memory");
     }
     BStr(const BStr&) = delete;
     BStr& operator=(const BStr&) = delete;
-    ~BStr() { OleAutomation::Get().FreeString(bstr_); }
+    ~BStr() { automation_.SysFreeString(bstr_); }
     BSTR* address() { return &bstr_; }
     std::wstring text() const {
-        return bstr_ ? std::wstring(bstr_, OleAutomation::Get().StringLen(bstr_)) : std::wstring();
+        return bstr_ ? std::wstring(bstr_, automation_.SysStringLen(bstr_)) : std::wstring();
     }
 
   private:
+    const OleAut32& automation_;
     BSTR bstr_;
 };
 
 // What the engine reports in an exception, its strings freed when the owner goes.
 struct ExceptionInfo : EXCEPINFO {
-    ExceptionInfo() : EXCEPINFO{} {}
+    explicit ExceptionInfo(const OleAut32& automation) : EXCEPINFO{}, automation_(automation) {}
     ExceptionInfo(const ExceptionInfo&) = delete;
     ExceptionInfo& operator=(const ExceptionInfo&) = delete;
     ~ExceptionInfo() {
-        const OleAutomation& automation = OleAutomation::Get();
-        automation.FreeString(bstrSource);
-        automation.FreeString(bstrDescription);
-        automation.FreeString(bstrHelpFile);
+        automation_.SysFreeString(bstrSource);
+        automation_.SysFreeString(bstrDescription);
+        automation_.SysFreeString(bstrHelpFile);
     }
+
+  private:
+    const OleAut32& automation_;
 };
 
 // The system's description of a failure code, or "OLE error XXXXXXXX" when it has none, the code in
@@ -110,13 +78,23 @@ std::string OleErrorText(HRESULT code) {
     throw rtl::Exception(OleErrorText(code));
 }
 
+// The object registered as the voice; raises the voice's error text with the system's reason when
+// none can be had.
+ScopedComPtr<IDispatch> CreateVoiceObject() {
+    CLSID classId{};
+    HRESULT code = CLSIDFromProgID(kVoiceProgId, &classId);
+    ScopedComPtr<IDispatch> object;
+    if (SUCCEEDED(code))
+        code = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                object.out());
+    if (FAILED(code)) throw rtl::Exception(VoiceErrorText(OleErrorText(code)));
+    return object;
+}
+
 class ComVoice : public TVoice {
   public:
-    // Takes a reference of its own.
-    explicit ComVoice(IDispatch* object) : object_(object) { object_->AddRef(); }
-    ComVoice(const ComVoice&) = delete;
-    ComVoice& operator=(const ComVoice&) = delete;
-    ~ComVoice() override { object_->Release(); }
+    // The calls on the voice need the automation DLL: a voice is made only where it is there.
+    ComVoice() : automation_(Required<OleAut32>()), object_(CreateVoiceObject()) {}
 
     void SetRate(int rate) override {
         VARIANTARG value{}; // VT_EMPTY, as VariantInit leaves it
@@ -127,12 +105,13 @@ class ComVoice : public TVoice {
         Invoke("rate", DISPATCH_PROPERTYPUT, params);
     }
 
-    void Speak(std::string& text, int flags) override {
-        BStr spoken(Widen(text));
-        // Arguments go last first: the flags, then the text by reference.
+    void Speak(std::string& text) override {
+        BStr spoken(automation_, Widen(text));
+        // Arguments go last first: the flags (none: the call returns once the text is spoken), then
+        // the text by reference.
         VARIANTARG args[2] = {};
         args[0].vt = VT_I4;
-        args[0].lVal = flags;
+        args[0].lVal = 0;
         args[1].vt = VT_BSTR | VT_BYREF;
         args[1].pbstrVal = spoken.address();
         DISPPARAMS params{args, nullptr, 2, 0};
@@ -147,7 +126,7 @@ class ComVoice : public TVoice {
         std::wstring wideName = Widen(name, CP_ACP);
         LPOLESTR names[] = {wideName.data()};
         DISPID id = 0;
-        ExceptionInfo info;
+        ExceptionInfo info(automation_);
         HRESULT code = object_->GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &id);
         if (FAILED(code)) RaiseCallError(code, info, name);
         code = object_->Invoke(id, IID_NULL, 0, kind, &params, nullptr, &info, nullptr);
@@ -155,7 +134,11 @@ class ComVoice : public TVoice {
         if (FAILED(code)) RaiseCallError(code, info, name);
     }
 
-    IDispatch* object_;
+    // Each voice holds COM on its thread for its own life: declared first, the apartment goes only
+    // after the object is released.
+    ScopedCom com_;
+    const OleAut32& automation_;
+    ScopedComPtr<IDispatch> object_;
 };
 
 } // namespace
@@ -163,19 +146,6 @@ class ComVoice : public TVoice {
 
 namespace platform {
 
-std::unique_ptr<TVoice> CreateOleObject(const std::string& progId) {
-    using namespace win32;
-    // The calls on the voice need the automation DLL: a voice is made only where it is there.
-    OleAutomation::Get();
-    CLSID classId{};
-    HRESULT code = CLSIDFromProgID(Widen(progId, CP_ACP).c_str(), &classId);
-    ComRef<IDispatch> object;
-    if (SUCCEEDED(code))
-        code = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                                object.out());
-    if (FAILED(code)) throw rtl::Exception(OleCreateErrorText(OleErrorText(code), progId));
-    // The voice holds its own reference; the creation's goes with `object` when this returns.
-    return std::make_unique<ComVoice>(object.get());
-}
+std::unique_ptr<TVoice> OpenVoice() { return std::make_unique<win32::ComVoice>(); }
 
 } // namespace platform

@@ -9,9 +9,8 @@
 
 namespace platform::win32 {
 
-// Registers the window classes and the common controls, once.
-void RegisterClasses();
-// Hands a message to the dialog manager of the program's window it is for; true when handled there.
+// Hands a message to the keyboard handling of the program's window it is for (keyboard.cpp): true
+// when it was handled there.
 bool DialogMessage(MSG& msg);
 // The control's window, or null while it is not made yet.
 HWND WindowHandle(const TControl& control);
