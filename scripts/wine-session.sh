@@ -35,7 +35,9 @@ BANNER
 }
 export WINEPREFIX=$WINDOWS_BUILD/wineprefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts to install Mono or Gecko
+# No prompts to install Mono or Gecko, and no menu entries or file associations written into this
+# machine's own desktop (Wine's menu builder writes them under the real HOME).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 
 wine_session_xvfb_pid=

@@ -180,7 +180,10 @@ class Session:
             (n for n in walk(dialog) if n.getRoleName() == "text" and n.getState().contains(pyatspi.STATE_FOCUSED)),
             None))
         type_text(name)
-        wait_seen("the name typed into the field", lambda: field.queryText().getText(0, -1), lambda text: text == name)
+        # Under load the dialog may go into the typed folder while the rest is typed, which leaves
+        # the file's own name in the field: Return opens the same file then.
+        wait_seen("the name typed into the field", lambda: field.queryText().getText(0, -1),
+                  lambda text: text in (name, os.path.basename(name)))
         press("Return")
 
         def still_open():
