@@ -16,7 +16,8 @@ namespace learn {
 //      (the cards first reviewed today count against it, as on the review tab);
 //   4. only when the three give nothing, the reviews due after today, the lowest recall first.
 // Cards of equal recall keep the dictionary's order. With no card ever reviewed, every card in the
-// dictionary's order. An empty dictionary gives an empty round. Days are the scheduler's calendar's.
+// dictionary's order. So a round is empty only for an empty dictionary, whose modes do not start.
+// Days are the scheduler's calendar's.
 std::vector<int> MemoryRound(const Deck& deck, const Scheduler& scheduler, Time now, int newPerDay);
 
 } // namespace learn
