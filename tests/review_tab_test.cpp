@@ -207,6 +207,7 @@ TEST_F(ReviewTabTest, KeysTakenOnlyOnTheReviewPageAndInTheirState) {
         bool taken;
         bool graded;
         bool answerAfter;
+        const TControl* focus = nullptr; // where the keyboard is
     };
     const Case cases[] = {
         {"Space shows the answer", 3, false, U' ', true, false, true},
@@ -218,6 +219,9 @@ TEST_F(ReviewTabTest, KeysTakenOnlyOnTheReviewPageAndInTheirState) {
         {"another key", 3, true, U'5', false, false, true},
         {"Space on mode one's page", 0, false, U' ', false, false, false},
         {"a grade on mode three's page", 2, true, U'1', false, false, true},
+        // The check box ticks on Space as ever; the keyboard on a grade button changes nothing.
+        {"Space on the check box", 3, false, U' ', false, false, false, &Form1->CheckBox4},
+        {"Enter on a grade button", 3, false, U'\r', true, false, true, &Form1->Button21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +232,7 @@ TEST_F(ReviewTabTest, KeysTakenOnlyOnTheReviewPageAndInTheirState) {
             ASSERT_TRUE(Key(U' '));
         }
         headless::SelectPage(Form1->PageControl1, c.page);
-        EXPECT_EQ(Key(c.key), c.taken);
+        EXPECT_EQ(headless::PressKey(*Form1, c.key, c.focus), c.taken);
         EXPECT_EQ(Question(), c.graded ? "слово 1" : "слово 0");
         EXPECT_EQ(Answer() != "", c.answerAfter);
         EXPECT_EQ(LogLines().size(), c.graded ? 2u : 0u);

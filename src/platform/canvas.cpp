@@ -30,6 +30,10 @@ void TCanvas::FillWhite() {
     if (handle_) native::FillCanvasWhite(handle_);
 }
 
+void TCanvas::FillRect(int x, int y, int width, int height, TColor color) {
+    if (handle_) native::FillCanvasRect(handle_, x, y, width, height, color);
+}
+
 void TCanvas::TextAt(int x, int y, std::string_view text) {
     if (handle_) native::CanvasTextOut(handle_, x, y, text);
 }

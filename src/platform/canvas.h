@@ -53,6 +53,8 @@ class TCanvas {
     void SetTextColor(TColor color);
     // The whole client area white.
     void FillWhite();
+    // A rectangle of the client area in one colour.
+    void FillRect(int x, int y, int width, int height, TColor color);
     // The point is the top left of the text, about which an escapement turns it.
     void TextAt(int x, int y, std::string_view text);
 
@@ -74,6 +76,7 @@ void ReleaseCanvasFont(void* canvas, void* font);
 void SetCanvasBkMode(void* canvas, TBkMode mode);
 void SetCanvasTextColor(void* canvas, TColor color);
 void FillCanvasWhite(void* canvas);
+void FillCanvasRect(void* canvas, int x, int y, int width, int height, TColor color);
 void CanvasTextOut(void* canvas, int x, int y, std::string_view text);
 TSize FormOuterSize(const TForm& form);
 } // namespace platform::native

@@ -149,7 +149,7 @@ const TLabel* LabelFor(const TControl& control) {
 } // namespace
 
 std::string AccessibleName(const TControl& control) {
-    if (control.Kind == ControlKind::SpinEdit) {
+    if (control.Kind == ControlKind::SpinEdit || control.Kind == ControlKind::ComboBox) {
         const TLabel* label = LabelFor(control);
         if (!label) return std::string();
         std::string name = ParseMnemonic(label->Caption()).Text;
@@ -237,6 +237,26 @@ bool TSpinEdit::AcceptsChar(char32_t ch, char32_t decimalSeparator) {
     if (ch == U'\r' || ch == U'\n') return false;
     if (ch < 0x20) return true;
     return (ch >= U'0' && ch <= U'9') || ch == U'+' || ch == U'-' || ch == decimalSeparator;
+}
+
+void TComboBox::SetItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    if (index_ >= static_cast<int>(items_.size())) index_ = -1;
+    Changed(Change::Items);
+}
+
+void TComboBox::SetItemIndex(int index) {
+    if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+    if (index == index_) return;
+    index_ = index;
+    Changed(Change::ItemIndex);
+}
+
+void TComboBox::UserSelected(int index) {
+    if (index == index_) return;
+    index_ = index;
+    UserChanged();
+    if (OnChange) Application.Dispatch(OnChange);
 }
 
 void TPageControl::SetActivePage(TTabSheet* page) {
@@ -345,12 +365,18 @@ void TForm::DoCreate() {
     if (OnCreate) Application.Dispatch(OnCreate);
 }
 
-bool TForm::Shortcut(char32_t key) {
+bool TForm::Shortcut(char32_t key, const TControl* focus) {
     if (!OnShortcut) return false;
     bool taken = false;
-    Application.Dispatch([&] { taken = OnShortcut(key); });
+    Application.Dispatch([&] { taken = OnShortcut(key, focus); });
     return taken;
 }
+
+void TForm::Paint() {
+    if (OnPaint) Application.Dispatch(OnPaint);
+}
+
+void TForm::Invalidate() { native::InvalidateForm(*this); }
 
 void TForm::UserChangedState(TWindowState state) {
     state_ = state;

@@ -16,6 +16,7 @@ class TLabel;
 class TButton;
 class TCheckBox;
 class TSpinEdit;
+class TComboBox;
 class TPageControl;
 class TTabSheet;
 
@@ -30,15 +31,28 @@ void CreatePeer(TLabel& label);
 void CreatePeer(TButton& button);
 void CreatePeer(TCheckBox& box);
 void CreatePeer(TSpinEdit& field);
+void CreatePeer(TComboBox& box);
 void CreatePeer(TPageControl& pages);
 void CreatePeer(TTabSheet& page);
 void DestroyPeer(TControl& control);
 } // namespace native
 
-enum class ControlKind { Form, Label, Button, CheckBox, SpinEdit, PageControl, TabSheet };
+enum class ControlKind { Form, Label, Button, CheckBox, SpinEdit, ComboBox, PageControl, TabSheet };
 
 // What changed on a control, so that the front end can copy it to the native object.
-enum class Change { Bounds, Text, Visible, Font, Color, Checked, ActivePage, WindowState, ClientSize };
+enum class Change {
+    Bounds,
+    Text,
+    Visible,
+    Font,
+    Color,
+    Checked,
+    ActivePage,
+    WindowState,
+    ClientSize,
+    Items,
+    ItemIndex
+};
 
 using TNotifyEvent = std::function<void()>;
 
@@ -138,8 +152,8 @@ MnemonicText ParseMnemonic(const std::string& caption);
 TSize LabelExtent(const TFont& font, const std::string& caption);
 
 // Accessibility: what assistive tools call a control, and the order of a container's native windows.
-// A field takes its name from the label that stands for it (trailing blanks dropped); any other
-// control is named by its shown caption.
+// A field or a list takes its name from the label that stands for it (trailing blanks dropped); any
+// other control is named by its shown caption.
 std::string AccessibleName(const TControl& control);
 // Tab stops in TabOrder, then the other controls as they stand, with each label moved to directly
 // before the field it stands for: the order in which a system that names a field by the label just
@@ -186,6 +200,29 @@ class TSpinEdit : public TControl {
 
   protected:
     void CreatePeer() override { native::CreatePeer(*this); }
+};
+
+// A list to choose one item of, dropped down from a box that shows the chosen one; the user cannot
+// type into it. Named for assistive tools by the label that stands for it, as a field is.
+class TComboBox : public TControl {
+  public:
+    TComboBox(TWinControl* parent, std::string name)
+        : TControl(ControlKind::ComboBox, parent, std::move(name)) {}
+    const std::vector<std::string>& Items() const { return items_; }
+    void SetItems(std::vector<std::string> items);
+    // The chosen item, -1 for none.
+    int ItemIndex() const { return index_; }
+    void SetItemIndex(int index);
+    // The user chose another item.
+    TNotifyEvent OnChange;
+    void UserSelected(int index); // front end event
+
+  protected:
+    void CreatePeer() override { native::CreatePeer(*this); }
+
+  private:
+    std::vector<std::string> items_;
+    int index_ = -1;
 };
 
 class TTabSheet : public TWinControl {
@@ -245,10 +282,18 @@ class TForm : public TWinControl {
     // The user changed a field, a check box or the page in front; the window was minimised.
     TNotifyEvent OnUserChange, OnMinimize;
     // A key that stands for a command (a digit, a letter, Space, Enter: the character it types),
-    // pressed anywhere in the window but in a field, which takes its own keys. True when it was taken;
-    // otherwise the key does what it does anyway (Space and Enter press the focused button).
-    std::function<bool(char32_t key)> OnShortcut;
-    bool Shortcut(char32_t key); // front end event
+    // pressed anywhere in the window but in a field, which takes its own keys; `focus` is the control
+    // that has the keyboard (null: the window itself, or something that is no control of the
+    // program's). True when it was taken; otherwise the key does what it does anyway (Space and Enter
+    // press the focused button, Space ticks the focused check box).
+    std::function<bool(char32_t key, const TControl* focus)> OnShortcut;
+    bool Shortcut(char32_t key, const TControl* focus); // front end event
+    // The window's picture is wanted again (it was uncovered, or first shown): what a handler draws
+    // here on the form's canvas stays until the next time.
+    TNotifyEvent OnPaint;
+    void Paint(); // front end event
+    // Asks for OnPaint soon, as when the window is uncovered.
+    void Invalidate();
     // Files dropped on the window, full paths in the order given; a window with this set takes drops.
     std::function<void(const std::vector<std::string>&)> OnDropFiles;
     void DropFiles(const std::vector<std::string>& paths); // front end event

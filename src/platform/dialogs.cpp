@@ -7,6 +7,7 @@
 namespace platform {
 
 bool TOpenDialog::Execute() { return native::ExecuteOpenDialog(*this); }
+bool TSaveDialog::Execute() { return native::ExecuteSaveDialog(*this); }
 
 bool TFontDialog::Execute() { return native::ExecuteFontDialog(*this); }
 

@@ -17,6 +17,17 @@ class TOpenDialog {
     bool Execute();
 };
 
+// The save-file dialog: every file listed, the title given, a name already there is overwritten only
+// once the user has said so. FileName stands in the name box at the showing.
+class TSaveDialog {
+  public:
+    std::string Title;
+    std::string InitialDir;
+    std::string FileName;
+    // Shows the dialog modally; true with FileName set to the full path when the user chose one.
+    bool Execute();
+};
+
 // The font dialog with its effects group, so that a colour is chosen with the face and size. Font
 // keeps the last choice for the next showing.
 class TFontDialog {

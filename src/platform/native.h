@@ -16,6 +16,8 @@
 namespace platform {
 class TTimer;
 class TOpenDialog;
+class TSaveDialog;
+class TGlobalKey;
 class TFontDialog;
 } // namespace platform
 
@@ -36,6 +38,8 @@ void Changed(TControl& control, Change what);
 void ApplyTabOrder(TWinControl& container);
 // Shows a form, brings it to the front and activates it; hiding is Changed(Visible).
 void ShowForm(TForm& form);
+// Asks the window for its picture again soon (TForm::OnPaint).
+void InvalidateForm(TForm& form);
 // Size of a text shown in a label with that font.
 TSize MeasureText(const TFont& font, std::string_view text);
 char32_t DecimalSeparator();
@@ -47,6 +51,7 @@ void DisarmTimer(TTimer& timer);
 
 // Modal dialogs and boxes; messages go on being handled while they are open.
 bool ExecuteOpenDialog(TOpenDialog& dialog);
+bool ExecuteSaveDialog(TSaveDialog& dialog);
 void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon);
 // The font dialog: face, size, effects and colour; true with dialog.Font set when the user confirms.
 bool ExecuteFontDialog(TFontDialog& dialog);
@@ -98,6 +103,11 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // library (platform/settings.cpp).
 TSettings ReadIniFile(const std::string& path);
 void WriteIniFile(const std::string& path, const TSettings& settings, std::string_view lineEnd);
+
+// Keys the whole desktop hands to the program (platform/global_key.h): false when another program
+// holds the key or the window system lets none be had.
+bool RegisterGlobalKey(TGlobalKey& key);
+void UnregisterGlobalKey(TGlobalKey& key);
 
 // Internet: the update probe and the site link (platform/internet.h)
 std::optional<std::string> HttpStatus(const std::string& url, const std::string& userAgent,

@@ -161,7 +161,7 @@ TForm1::TForm1() : TForm("Form1") {
     Button21.OnClick = [this] { Button21Click(); };
     Button22.OnClick = [this] { Button22Click(); };
     Timer5.OnTimer = [this] { Timer5Timer(); };
-    OnShortcut = [this](char32_t key) { return FormShortcut(key); };
+    OnShortcut = [this](char32_t key, const TControl* focus) { return FormShortcut(key, focus); };
     // Update notice and site link
     Label2.OnClick = [this] { Label2Click(); };
     Label5.OnClick = [this] { Label5Click(); };

@@ -148,7 +148,7 @@ class TForm1 : public TForm {
     void Button21Click();
     void Button22Click();
     void Timer5Timer();
-    bool FormShortcut(char32_t key);
+    bool FormShortcut(char32_t key, const TControl* focus);
     // Update notice and site link
     void Label2Click();
     void Label5Click();

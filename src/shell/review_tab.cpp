@@ -213,7 +213,7 @@ void ReviewTab::Grade(learn::Grade grade) {
     Present();
 }
 
-bool ReviewTab::Shortcut(char32_t key) {
+bool ReviewTab::Shortcut(char32_t key, const TControl* focus) {
     if (form_.PageControl1.ActivePage() != &form_.TabSheet4 || !card_) return false;
     if (key >= U'1' && key <= U'4') {
         if (!answerShown_) return false;
@@ -221,7 +221,10 @@ bool ReviewTab::Shortcut(char32_t key) {
         return true;
     }
     if (key == U' ' || key == U'\r') {
-        if (answerShown_) return false;
+        // A check box or a list with the keyboard takes these keys for itself.
+        if (answerShown_ ||
+            (focus && (focus->Kind == ControlKind::CheckBox || focus->Kind == ControlKind::ComboBox)))
+            return false;
         ShowAnswer();
         return true;
     }
@@ -252,4 +255,4 @@ void TForm1::Button20Click() { Review.Grade(learn::Grade::Hard); }
 void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
 void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
 void TForm1::Timer5Timer() { Review.TimeCame(); }
-bool TForm1::FormShortcut(char32_t key) { return Review.Shortcut(key); }
+bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

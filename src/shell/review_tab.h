@@ -5,6 +5,7 @@
 // learn::Memory, which this tab reads and grades.
 #include "learn/fsrs.h"
 #include "learn/memory.h"
+#include "platform/controls.h"
 #include "platform/voice.h"
 #include "rtl/linelist.h"
 
@@ -34,7 +35,7 @@ class ReviewTab {
     // The moment came at which a learning step falls due or a new day begins.
     void TimeCame();
     // A key typed in the window outside its fields; true when the tab took it.
-    bool Shortcut(char32_t key);
+    bool Shortcut(char32_t key, const platform::TControl* focus);
     // The window closes: no more ticks, and the voice goes before the system's speech services do.
     void Close();
 

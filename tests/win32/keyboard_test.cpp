@@ -51,8 +51,9 @@ class Keyboard : public ::testing::Test {
         pages.SetActivePage(&sheet);
         button.OnClick = [this] { ++clicks; };
         inner.OnClick = [this] { ++clicks; };
-        form.OnShortcut = [this](char32_t key) {
+        form.OnShortcut = [this](char32_t key, const TControl* focus) {
             offered += key;
+            focusSeen = focus;
             return takes.find(key) != std::u32string::npos;
         };
         form.CreateHandle();
@@ -101,6 +102,7 @@ class Keyboard : public ::testing::Test {
     TButton inner{&sheet, "Button2"};
     std::u32string takes; // the keys the form takes
     std::u32string offered;
+    const TControl* focusSeen = nullptr; // where the form was told the keyboard is
     int clicks = 0;
     HHOOK hook_ = nullptr;
 };
@@ -132,10 +134,12 @@ TEST_F(Keyboard, KeysThatStandForCommandsGoToTheFormFirst) {
         SCOPED_TRACE(c.what);
         takes = c.takes;
         offered.clear();
+        focusSeen = nullptr;
         clicks = 0;
         Type(Window(*c.focus), c.chord);
         EXPECT_EQ(Shown(offered), Shown(c.offered));
         EXPECT_EQ(clicks, c.clicks);
+        if (!offered.empty()) EXPECT_EQ(focusSeen, c.focus) << "the form is told where the keyboard is";
     }
 }
 

@@ -56,6 +56,10 @@ void ReleaseCanvasFont(void* canvas, void*) { Record(canvas, Draw::ReleaseFont);
 void SetCanvasBkMode(void* canvas, TBkMode mode) { Record(canvas, Draw::BkMode).Mode = mode; }
 void SetCanvasTextColor(void* canvas, TColor color) { Record(canvas, Draw::TextColor).Color = color; }
 void FillCanvasWhite(void* canvas) { Record(canvas, Draw::FillWhite); }
+void FillCanvasRect(void* canvas, int x, int y, int width, int height, TColor color) {
+    Draw& draw = Record(canvas, Draw::FillRect);
+    draw.X = x, draw.Y = y, draw.Width = width, draw.Height = height, draw.Color = color;
+}
 
 void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
     Draw& draw = Record(canvas, Draw::TextOut);

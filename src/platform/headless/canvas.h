@@ -10,13 +10,14 @@ namespace headless {
 using namespace platform;
 
 struct Draw {
-    enum Op { SelectFont, ReleaseFont, BkMode, TextColor, FillWhite, TextOut };
+    enum Op { SelectFont, ReleaseFont, BkMode, TextColor, FillWhite, TextOut, FillRect };
     Op What = SelectFont;
     std::string Form; // the window's name
     TTextStyle Style; // SelectFont
     TBkMode Mode = TBkMode::Opaque;
     TColor Color = 0;
     int X = 0, Y = 0;
+    int Width = 0, Height = 0; // FillRect, in Color
     std::string Text;
 };
 const std::vector<Draw>& Draws();

@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "platform/global_key.h"
 
 #include "platform/headless/canvas.h"
 
@@ -34,6 +35,11 @@ struct State {
     std::vector<Box> boxes;
     std::deque<std::function<std::optional<std::string>(const OpenRequest&)>> openScripts;
     std::vector<OpenRequest> openRequests;
+    std::deque<std::function<std::optional<std::string>(const SaveRequest&)>> saveScripts;
+    std::vector<SaveRequest> saveRequests;
+    bool globalKeysAvailable = true;
+    std::map<char32_t, TGlobalKey*> globalKeys;
+    std::map<const TForm*, int> invalidations;
     std::deque<std::function<std::optional<TFont>(const TFont&)>> fontScripts;
     std::vector<TFont> fontRequests;
     int desktopLeft = 0, desktopTop = 0;
@@ -157,7 +163,8 @@ void PressArrow(TSpinEdit& field, int delta) {
 }
 void Toggle(TCheckBox& box) { box.UserToggled(!box.Checked()); }
 void SelectPage(TPageControl& control, int index) { control.UserSelected(index); }
-bool PressKey(TForm& form, char32_t key) { return form.Shortcut(key); }
+bool PressKey(TForm& form, char32_t key, const TControl* focus) { return form.Shortcut(key, focus); }
+void Choose(TComboBox& box, int index) { box.UserSelected(index); }
 void CloseWindow(TForm& form) { form.Close(); }
 int Beeps() { return S().beeps; }
 
@@ -168,6 +175,21 @@ void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest
     S().openScripts.push_back(std::move(answer));
 }
 const std::vector<OpenRequest>& OpenDialogs() { return S().openRequests; }
+void OnNextSaveDialog(std::function<std::optional<std::string>(const SaveRequest&)> answer) {
+    S().saveScripts.push_back(std::move(answer));
+}
+const std::vector<SaveRequest>& SaveDialogs() { return S().saveRequests; }
+void SetGlobalKeysAvailable(bool available) { S().globalKeysAvailable = available; }
+bool PressGlobalKey(char32_t key) {
+    const auto it = S().globalKeys.find(key);
+    if (it == S().globalKeys.end()) return false;
+    it->second->Press();
+    return true;
+}
+int Invalidations(const TForm& form) {
+    const auto it = S().invalidations.find(&form);
+    return it == S().invalidations.end() ? 0 : it->second;
+}
 
 void OnNextFontDialog(std::function<std::optional<TFont>(const TFont&)> answer) {
     S().fontScripts.push_back(std::move(answer));
@@ -279,6 +301,7 @@ void CreatePeer(TLabel& label) { label.Handle = ControlPeer(); }
 void CreatePeer(TButton& button) { button.Handle = ControlPeer(); }
 void CreatePeer(TCheckBox& box) { box.Handle = ControlPeer(); }
 void CreatePeer(TSpinEdit& field) { field.Handle = ControlPeer(); }
+void CreatePeer(TComboBox& box) { box.Handle = ControlPeer(); }
 void CreatePeer(TPageControl& pages) { pages.Handle = ControlPeer(); }
 void CreatePeer(TTabSheet& page) { page.Handle = ControlPeer(); }
 
@@ -325,6 +348,33 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
                                            (chosen->size() > 1 && (*chosen)[1] == ':'));
     dialog.FileName = full ? *chosen : dialog.InitialDir + *chosen;
     return true;
+}
+
+bool ExecuteSaveDialog(TSaveDialog& dialog) {
+    S().saveRequests.push_back({dialog.Title, dialog.InitialDir, dialog.FileName});
+    headless::HandleWaiting();
+    if (S().saveScripts.empty()) return false;
+    auto answer = std::move(S().saveScripts.front());
+    S().saveScripts.pop_front();
+    const std::optional<std::string> chosen = answer(S().saveRequests.back());
+    if (!chosen) return false;
+    dialog.FileName = *chosen;
+    return true;
+}
+
+void InvalidateForm(TForm& form) { ++S().invalidations[&form]; }
+
+// Another key of the same character is taken as one another program holds.
+bool RegisterGlobalKey(TGlobalKey& key) {
+    if (!S().globalKeysAvailable || S().globalKeys.contains(key.Key)) return false;
+    S().globalKeys[key.Key] = &key;
+    S().calls.push_back("RegisterHotKey Ctrl+Alt+" + std::string(1, static_cast<char>(key.Key)));
+    return true;
+}
+
+void UnregisterGlobalKey(TGlobalKey& key) {
+    S().globalKeys.erase(key.Key);
+    S().calls.push_back("UnregisterHotKey Ctrl+Alt+" + std::string(1, static_cast<char>(key.Key)));
 }
 
 bool ExecuteFontDialog(TFontDialog& dialog) {

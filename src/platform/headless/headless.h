@@ -47,8 +47,11 @@ void SetText(TSpinEdit& field, std::string text);
 void PressArrow(TSpinEdit& field, int delta);
 void Toggle(TCheckBox& box);
 void SelectPage(TPageControl& control, int index);
-// A key pressed in the window outside its fields ('1', ' ', '\r'); true when the window took it.
-bool PressKey(TForm& form, char32_t key);
+// A key pressed in the window outside its fields ('1', ' ', '\r') while `focus` has the keyboard;
+// true when the window took it.
+bool PressKey(TForm& form, char32_t key, const TControl* focus = nullptr);
+// Chooses an item of a list, as the user does.
+void Choose(TComboBox& box, int index);
 void CloseWindow(TForm& form);
 int Beeps();
 
@@ -70,6 +73,25 @@ struct OpenRequest {
 // are cancelled.
 void OnNextOpenDialog(std::function<std::optional<std::string>(const OpenRequest&)> answer);
 const std::vector<OpenRequest>& OpenDialogs();
+
+struct SaveRequest {
+    std::string Title;
+    std::string InitialDir;
+    std::string FileName;
+};
+// Answers the next save-file dialog: a path chooses that file, nullopt cancels. Unanswered dialogs
+// are cancelled.
+void OnNextSaveDialog(std::function<std::optional<std::string>(const SaveRequest&)> answer);
+const std::vector<SaveRequest>& SaveDialogs();
+
+// ---- Keys the whole desktop hands to the program
+// Whether the window system lets the program have such keys (false: as if another program held
+// them all). True after Reset.
+void SetGlobalKeysAvailable(bool available);
+// The key pressed anywhere on the desktop; false when the program does not hold it.
+bool PressGlobalKey(char32_t key);
+// Times the program's forms were asked to paint again (TForm::Invalidate).
+int Invalidations(const TForm& form);
 
 // Answers the next font dialog: it gets the dialog's font and gives the confirmed choice, or nullopt
 // to cancel; it may run actions (let time pass) while the dialog is open. Unanswered dialogs are

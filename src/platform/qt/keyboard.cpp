@@ -2,6 +2,7 @@
 // commands before its controls see them.
 #include "platform/native.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/peer.h"
 #include "platform/qt/start_up.h"
 
 #include <QAbstractSpinBox>
@@ -54,6 +55,15 @@ FormWindow* CommandWindow(QObject* receiver) {
     return window;
 }
 
+// The control whose widget has the keyboard: the focus itself, or the control it is a part of (the
+// strip of a page control).
+const TControl* FocusedControl(QObject* focus, QWidget* window) {
+    for (auto* widget = qobject_cast<QWidget*>(focus); widget && widget != window;
+         widget = widget->parentWidget())
+        if (const auto* peer = dynamic_cast<const native::Peer*>(widget)) return &peer->Control();
+    return nullptr;
+}
+
 // Sees every key press in the program before its widget does.
 class CommandKeys : public QObject {
   public:
@@ -66,7 +76,7 @@ class CommandKeys : public QObject {
         const std::optional<char32_t> ch = CommandCharacter(key);
         if (!ch) return false;
         FormWindow* window = CommandWindow(watched);
-        if (!window || !window->Form().Shortcut(*ch)) return false;
+        if (!window || !window->Form().Shortcut(*ch, FocusedControl(watched, window))) return false;
         event->accept();
         return true;
     }

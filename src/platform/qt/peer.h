@@ -21,6 +21,7 @@ class Peer {
     virtual ~Peer();
 
     virtual QWidget& Widget() = 0;
+    const TControl& Control() const { return control_; }
     // The widget takes the control's whole state; called once, right after it is made.
     virtual void Start();
     // The widget follows one change of the control. Each kind of peer takes the changes that only its

@@ -79,15 +79,16 @@ bool OfferShortcut(FormPeer& form, MSG& msg) {
     if (msg.message != WM_KEYDOWN || !form.Form().OnShortcut) return false;
     const HWND focus = GetFocus();
     if (!focus || (focus != form.Window() && !IsChild(form.Window(), focus))) return false;
-    if (const Peer* peer = Peer::Of(focus); (peer && peer->TakesOwnKeys()) || DialogKey(msg.wParam))
-        return false;
+    const Peer* peer = Peer::Of(focus);
+    if ((peer && peer->TakesOwnKeys()) || DialogKey(msg.wParam)) return false;
+    const TControl* control = peer ? &peer->Control() : nullptr;
     // Enter types a carriage return in every layout (Ctrl+Enter a line feed); not taken, it goes on
     // untranslated to press the focused button.
-    if (msg.wParam == VK_RETURN) return !Held(VK_CONTROL) && form.Form().Shortcut(U'\r');
+    if (msg.wParam == VK_RETURN) return !Held(VK_CONTROL) && form.Form().Shortcut(U'\r', control);
     TranslateMessage(&msg);
     MSG typed;
     if (PeekMessageW(&typed, msg.hwnd, WM_CHAR, WM_CHAR, PM_NOREMOVE) && CommandCharacter(typed.wParam) &&
-        form.Form().Shortcut(static_cast<char32_t>(typed.wParam))) {
+        form.Form().Shortcut(static_cast<char32_t>(typed.wParam), control)) {
         PeekMessageW(&typed, msg.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
         return true;
     }

@@ -143,8 +143,10 @@ void Type(QWidget* window, const QString& character, Qt::KeyboardModifiers modif
 TEST_F(QtWindows, KeysThatTypeACharacterAreOfferedToTheWindowFirst) {
     std::u32string offered;
     bool take = true;
-    Form1->OnShortcut = [&](char32_t key) {
+    const TControl* focus = nullptr;
+    Form1->OnShortcut = [&](char32_t key, const TControl* focused) {
         offered += key;
+        focus = focused;
         return take;
     };
     int clicks = 0;
@@ -180,6 +182,7 @@ TEST_F(QtWindows, KeysThatTypeACharacterAreOfferedToTheWindowFirst) {
         EXPECT_EQ(offered, onButton[i].offered);
         EXPECT_EQ(clicks, onButton[i].clicks);
         EXPECT_EQ(FocusName(), "Button2");
+        EXPECT_EQ(focus, &Form1->Button2) << "the window is told where the keyboard is";
     }
 
     // Keys that type nothing, or call a shortcut of their own, are never offered: Tab still moves on.
@@ -196,6 +199,7 @@ TEST_F(QtWindows, KeysThatTypeACharacterAreOfferedToTheWindowFirst) {
     auto* tabs = static_cast<QTabWidget*>(W(Form1->PageControl1));
     tabs->tabBar()->setFocus();
     Press(window, Qt::Key_3);
+    EXPECT_EQ(focus, &Form1->PageControl1);
     Press(window, Qt::Key_Right);
     EXPECT_EQ(offered, U"3");
     EXPECT_EQ(Form1->PageControl1.ActivePageIndex(), 1);
@@ -256,98 +260,97 @@ TEST_F(QtWindows, MessageBoxWrapsAtHalfTheScreenAndAsksForNoMinimiseOrMaximise) 
     for (const Case& c : {Case{longText, true, "message-box-long.png"},
                           Case{QStringLiteral("выберите словарь"), false, "message-box.png"}}) {
         SCOPED_TRACE(c.text.left(20).toStdString());
-        WithModal([&] { ShowMessage(c.text.toStdString()); },
-                  [&](QWidget* widget) {
-                      auto* box = qobject_cast<QMessageBox*>(widget);
-                      ASSERT_NE(box, nullptr);
-                      ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-                      QTest::qWait(100);
-                      auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                      ASSERT_NE(label, nullptr);
-                      const QFontMetrics metrics(label->font());
-                      const int natural = metrics.horizontalAdvance(c.text);
-                      if (c.wraps) {
-                          // Wrapped at half the screen: no wider, and short of it by less than a word.
-                          EXPECT_LE(label->width(), half);
-                          EXPECT_GT(label->width(),
-                                    half - metrics.horizontalAdvance(QStringLiteral("слово ")));
-                          EXPECT_GT(label->height(), 2 * metrics.height());
-                      } else {
-                          EXPECT_GE(label->width(), natural);
-                          EXPECT_LT(label->width(), natural + 4);
-                      }
-                      EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
-                      EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
-                      // What the window manager is told: no minimise (8) nor maximise (16)
-                      // function, and not all functions (1).
-                      const std::vector<unsigned> hints = MotifHints(box);
-                      ASSERT_GE(hints.size(), 3u);
-                      EXPECT_TRUE(hints[0] & 1u) << "functions are given";
-                      EXPECT_EQ(hints[1] & (1u | 8u | 16u), 0u) << "functions " << hints[1];
-                      // The window manager offers no maximise. (Openbox keeps its minimise button
-                      // whatever a window asks.)
-                      const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
-                      EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
-                      // Still in the middle of the screen. The box moves there once the window
-                      // manager has framed it, which on a busy machine comes late; a frame that Qt
-                      // read while the window manager was building it does not hold the box, and
-                      // then the box itself is measured.
-                      const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
-                      auto place = [&] {
-                          const QRect frame = box->frameGeometry();
-                          return frame.contains(box->geometry()) ? frame : box->geometry();
-                      };
-                      auto offCentre = [&] { return (place().center() - screen).manhattanLength(); };
-                      EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait))
-                          << "off the middle by " << offCentre() << " pixels at " << place().x() << ","
-                          << place().y() << " size " << place().width() << " x " << place().height()
-                          << " (frame " << box->frameGeometry().width() << " x "
-                          << box->frameGeometry().height() << ")";
-                      Screenshot(c.screenshot);
-                      QTest::keyClick(box, Qt::Key_Return);
-                  });
+        WithModal(
+            [&] { ShowMessage(c.text.toStdString()); },
+            [&](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                ASSERT_NE(box, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+                QTest::qWait(100);
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(label, nullptr);
+                const QFontMetrics metrics(label->font());
+                const int natural = metrics.horizontalAdvance(c.text);
+                if (c.wraps) {
+                    // Wrapped at half the screen: no wider, and short of it by less than a word.
+                    EXPECT_LE(label->width(), half);
+                    EXPECT_GT(label->width(), half - metrics.horizontalAdvance(QStringLiteral("слово ")));
+                    EXPECT_GT(label->height(), 2 * metrics.height());
+                } else {
+                    EXPECT_GE(label->width(), natural);
+                    EXPECT_LT(label->width(), natural + 4);
+                }
+                EXPECT_FALSE(box->windowFlags() & Qt::WindowMinimizeButtonHint);
+                EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+                // What the window manager is told: no minimise (8) nor maximise (16)
+                // function, and not all functions (1).
+                const std::vector<unsigned> hints = MotifHints(box);
+                ASSERT_GE(hints.size(), 3u);
+                EXPECT_TRUE(hints[0] & 1u) << "functions are given";
+                EXPECT_EQ(hints[1] & (1u | 8u | 16u), 0u) << "functions " << hints[1];
+                // The window manager offers no maximise. (Openbox keeps its minimise button
+                // whatever a window asks.)
+                const QString actions = WindowProperty(box, "_NET_WM_ALLOWED_ACTIONS");
+                EXPECT_FALSE(actions.contains("MAXIMIZE")) << actions.toStdString();
+                // Still in the middle of the screen. The box moves there once the window
+                // manager has framed it, which on a busy machine comes late; a frame that Qt
+                // read while the window manager was building it does not hold the box, and
+                // then the box itself is measured.
+                const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+                auto place = [&] {
+                    const QRect frame = box->frameGeometry();
+                    return frame.contains(box->geometry()) ? frame : box->geometry();
+                };
+                auto offCentre = [&] { return (place().center() - screen).manhattanLength(); };
+                EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 30; }, kWindowSystemWait))
+                    << "off the middle by " << offCentre() << " pixels at " << place().x() << ","
+                    << place().y() << " size " << place().width() << " x " << place().height() << " (frame "
+                    << box->frameGeometry().width() << " x " << box->frameGeometry().height() << ")";
+                Screenshot(c.screenshot);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
     }
 }
 
 TEST_F(QtWindows, OpenDialogTakesTheDesktopFontAndShowsItsColumnsWhole) {
-    WithModal([] { QTest::mouseClick(W(Form1->Button7), Qt::LeftButton); },
-              [&](QWidget* widget) {
-                  auto* dialog = qobject_cast<QFileDialog*>(widget);
-                  ASSERT_NE(dialog, nullptr);
-                  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-                  EXPECT_EQ(dialog->font(), QApplication::font("QFileDialog"));
-                  EXPECT_NE(dialog->font().family(), W(*Form1)->font().family());
-                  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-                  ASSERT_NE(view, nullptr);
-                  // The program's folder holds the program and the sample dictionary at least.
-                  ASSERT_TRUE(
-                      QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
-                  // The sizes and dates come in after the names, and the dialog grows to fit
-                  // them once the window manager has acted on it, late on a busy machine.
-                  QHeaderView* header = view->header();
-                  auto fitted = [&] {
-                      for (int column = 0; column < header->count(); ++column)
-                          if (header->sectionSize(column) <
-                              static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
-                              return false;
-                      return header->length() <= view->viewport()->width();
-                  };
-                  QTest::qWait(500);
-                  (void)QTest::qWaitFor(fitted, kWindowSystemWait);
-                  for (int column = 0; column < header->count(); ++column)
-                      EXPECT_GE(header->sectionSize(column),
-                                static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
-                          << "column " << column;
-                  std::string sections;
-                  for (int column = 0; column < header->count(); ++column)
-                      sections += " " + std::to_string(header->sectionSize(column));
-                  EXPECT_LE(header->length(), view->viewport()->width())
-                      << "the columns run past the view: columns" << sections << ", dialog " << dialog->width()
-                      << " wide, " << view->model()->rowCount(view->rootIndex()) << " rows, scroll bar "
-                      << (view->verticalScrollBar()->isVisible() ? "shown" : "hidden");
-                  Screenshot("open-dialog.png");
-                  dialog->reject();
-              });
+    WithModal(
+        [] { QTest::mouseClick(W(Form1->Button7), Qt::LeftButton); },
+        [&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            EXPECT_EQ(dialog->font(), QApplication::font("QFileDialog"));
+            EXPECT_NE(dialog->font().family(), W(*Form1)->font().family());
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(view, nullptr);
+            // The program's folder holds the program and the sample dictionary at least.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }));
+            // The sizes and dates come in after the names, and the dialog grows to fit
+            // them once the window manager has acted on it, late on a busy machine.
+            QHeaderView* header = view->header();
+            auto fitted = [&] {
+                for (int column = 0; column < header->count(); ++column)
+                    if (header->sectionSize(column) <
+                        static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                        return false;
+                return header->length() <= view->viewport()->width();
+            };
+            QTest::qWait(500);
+            (void)QTest::qWaitFor(fitted, kWindowSystemWait);
+            for (int column = 0; column < header->count(); ++column)
+                EXPECT_GE(header->sectionSize(column),
+                          static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                    << "column " << column;
+            std::string sections;
+            for (int column = 0; column < header->count(); ++column)
+                sections += " " + std::to_string(header->sectionSize(column));
+            EXPECT_LE(header->length(), view->viewport()->width())
+                << "the columns run past the view: columns" << sections << ", dialog " << dialog->width()
+                << " wide, " << view->model()->rowCount(view->rootIndex()) << " rows, scroll bar "
+                << (view->verticalScrollBar()->isVisible() ? "shown" : "hidden");
+            Screenshot("open-dialog.png");
+            dialog->reject();
+        });
 }
 
 } // namespace
