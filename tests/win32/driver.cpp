@@ -124,27 +124,37 @@ void Type(HWND window, const std::vector<WORD>& chord) {
 }
 
 // The window of a control of the layout by class and text, as a user sees it; the pages repeat
-// some texts, so a control on a page is looked for among the visible ones.
+// some texts, so a control on a page is looked for among the visible ones. Where several share a
+// text (empty labels), the one at the row's place is taken, visible first; else the first visible.
 HWND FindControl(HWND main, const layout::Row& row) {
     const std::string kind = row.kind;
     const wchar_t* className = kind == "label"  ? L"Static"
                                : kind == "spin" ? L"Edit"
                                : kind == "tabs" ? WC_TABCONTROLW
                                                 : L"Button";
+    const bool onPage = std::string(row.parent) != "Form1";
+    HWND firstVisible = nullptr, hiddenInPlace = nullptr;
     for (HWND child : Children(main)) {
-        const bool onPage = std::string(row.parent) != "Form1";
-        if ((onPage && !IsWindowVisible(child)) || ClassOf(child) != className) continue;
+        if (ClassOf(child) != className) continue;
         const std::wstring text = TextOf(child);
-        if (row.caption ? Utf8(text) == row.caption : text.rfind(L"http://", 0) == 0) return child;
+        if (!(row.caption ? Utf8(text) == row.caption : text.rfind(L"http://", 0) == 0)) continue;
+        const RECT place = PlaceIn(child, GetParent(child));
+        const bool inPlace = place.left == row.left && place.top == row.top;
+        const bool visible = !onPage || IsWindowVisible(child);
+        if (visible && inPlace) return child;
+        if (visible && !firstVisible) firstVisible = child;
+        if (!visible && inPlace && !hiddenInPlace) hiddenInPlace = child;
     }
-    return nullptr;
+    return hiddenInPlace ? hiddenInPlace : firstVisible;
 }
 
 // The size of a text in a label of the window font (or of Label11's own, larger one), measured here
-// with the same font as the program's labels.
+// with the same font as the program's labels (the review page's question and answer have larger
+// ones).
 SIZE TextSize(const layout::Row& row, const std::wstring& text) {
     LOGFONTW logFont{};
-    logFont.lfHeight = std::string(row.name) == "Label11" ? -17 : -11;
+    const std::string name = row.name;
+    logFont.lfHeight = name == "Label21" ? -24 : name == "Label11" || name == "Label22" ? -17 : -11;
     logFont.lfWeight = FW_NORMAL;
     wcscpy(logFont.lfFaceName, L"Tahoma");
     HFONT font = CreateFontIndirectW(&logFont);
@@ -319,7 +329,8 @@ void CheckFieldNames(HWND main) {
           {L"0", L"с какого слово начать"}},
          {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"1", L"0"}},
         {{{L"20", L"новых в день"}, {L"90", L"помнить, %"}},
-         {L"показать перевод", L"снова", L"трудно", L"хорошо", L"легко", L"20", L"90", L"читать перевод вслух"}},
+         {L"показать перевод", L"снова", L"трудно", L"хорошо", L"легко", L"20", L"90",
+          L"читать перевод вслух"}},
     };
     std::vector<PageOrder> seen;
     for (HWND child : Children(main))

@@ -44,6 +44,14 @@ class TabSheetPeer : public PeerWidget<QWidget> {
         const QSignalBlocker quiet(&tabs_);
         tabs_.addTab(this, ToQString(sheet.Caption()));
     }
+    // Taking a page away moves the current tab, which is not the user's choice either; and it happens
+    // while the window's own members are being torn down.
+    ~TabSheetPeer() override {
+        const QSignalBlocker quiet(&tabs_);
+        tabs_.removeTab(tabs_.indexOf(this));
+    }
+    TabSheetPeer(const TabSheetPeer&) = delete;
+    TabSheetPeer& operator=(const TabSheetPeer&) = delete;
 
     // Shown by its tab control when it is the page in front.
     void Start() override {

@@ -1,4 +1,4 @@
-// Durable appends on Windows: a write at the end under LockFileEx, then FlushFileBuffers.
+// Durable appends on Windows: a write at the end under a LockFileEx lock, then FlushFileBuffers.
 #include "platform/files.h"
 #include "platform/native.h"
 #include "platform/win32/handles.h"
@@ -15,6 +15,7 @@ using win32::UniqueHandle;
 // for as long as it reads; a grade waits for it rather than being lost.
 constexpr DWORD kSharedWait = 10'000;
 constexpr DWORD kSharedRetry = 10;
+constexpr DWORD kLockRetry = 1;
 
 [[noreturn]] void Fail(const std::string& path, DWORD error) {
     throw rtl::Exception(path + ": " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
@@ -64,8 +65,16 @@ OVERLAPPED LockByte() {
 class Lock {
   public:
     Lock(const UniqueHandle& file, const std::string& path) : file_(file) {
-        OVERLAPPED at = LockByte();
-        if (!LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) Fail(path, GetLastError());
+        // Asked without waiting and asked again: a waiting request of one thread was seen never to
+        // wake under Wine when another thread of the program let go of the lock.
+        for (DWORD waited = 0;; waited += kLockRetry) {
+            OVERLAPPED at = LockByte();
+            if (LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+                return;
+            const DWORD error = GetLastError();
+            if (error != ERROR_LOCK_VIOLATION || waited >= kSharedWait) Fail(path, error);
+            Sleep(kLockRetry);
+        }
     }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;

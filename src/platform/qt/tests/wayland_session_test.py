@@ -160,7 +160,7 @@ def mode_one(s, behind, words, shots, snap=None):
     50 pixels by each step button."""
     bring_to_front(s)
     s.choose_file(words)
-    wait_for("the count", lambda: s.count_label().name == COUNT_TEXT + str(len(LINES)))
+    wait_seen("the count", lambda: s.count_label().name, lambda name: name == COUNT_TEXT + str(len(LINES)))
     click(find(s.main, "push button", "старт"))
     _, label = wait_for("the floating word", lambda: word_window(s))
     width, height = size_for(label.name)
@@ -232,7 +232,7 @@ def mode_two(s, words, shots, snap=None):
     """The board: maximised with the main window iconic; closing it brings the main window back."""
     bring_to_front(s)
     s.choose_file(words)
-    wait_for("the count", lambda: s.count_label().name == COUNT_TEXT + str(len(LINES)))
+    wait_seen("the count", lambda: s.count_label().name, lambda name: name == COUNT_TEXT + str(len(LINES)))
     tabs = find(s.main, "page tab list")
     tabs[1].queryAction().doAction(0)
     wait_for("page two in front", lambda: showing(find(s.main, "check box", "стирать предыдущие слова")))
@@ -274,7 +274,7 @@ def mode_two(s, words, shots, snap=None):
 def mode_three(s, words):
     """The lines in turn in the main window."""
     s.choose_file(words)
-    wait_for("the count", lambda: s.count_label().name == COUNT_TEXT + str(len(LINES)))
+    wait_seen("the count", lambda: s.count_label().name, lambda name: name == COUNT_TEXT + str(len(LINES)))
     tabs = find(s.main, "page tab list")
     tabs[2].queryAction().doAction(0)
     start = find(s.main, "push button", "СТАРТ")
@@ -320,7 +320,7 @@ def platform(exe, words):
 def wayland_modes(s, words):
     """On Wayland alone: the word shows and changes, the board shows and the ticks paint on it."""
     s.choose_file(words)
-    wait_for("the count", lambda: s.count_label().name == COUNT_TEXT + str(len(LINES)))
+    wait_seen("the count", lambda: s.count_label().name, lambda name: name == COUNT_TEXT + str(len(LINES)))
     press_button(find(s.main, "push button", "старт"))
     first = wait_for("the floating word", lambda: word_window(s))[1].name
     wait_for("the next word", lambda: (lambda found: found and found[1].name != first)(word_window(s)))
