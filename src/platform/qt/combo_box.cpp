@@ -10,7 +10,7 @@ namespace {
 
 // Only the user's choices reach the portable control: the program's own changes are made with the
 // signals blocked. The open list is a window of its own, so that the form's command keys never see
-// the keys it takes (Enter chooses, it presses no button).
+// the keys it takes, nor the Enter that chooses and closes it (keyboard.cpp): that presses no button.
 class ComboBoxPeer : public PeerWidget<QComboBox> {
   public:
     explicit ComboBoxPeer(TComboBox& box) : PeerWidget(box, ParentWidget(box)), box_(box) {
