@@ -1,9 +1,9 @@
 // The list box, the save-file dialog, a form's own picture and the keys the desktop hands to the
-// program, on the real Win32 windows: items and choices by the system's keyboard, the label a screen
-// reader names the list by, the keys an open list keeps from the window; the dialog's cancel, choice
-// and overwrite question with timers ticking under it; what OnPaint draws, there again after the
-// window was erased, asked for again and resized; Ctrl+Alt+digit pressed while another window is in
-// front, and a key another window holds refused.
+// program, on the real Win32 windows: items and choices by the system's keyboard and mouse, the label
+// a screen reader names the list by, the keys an open list keeps from the window; the dialog's cancel,
+// choice and overwrite question with timers ticking under it; what OnPaint draws, there again after
+// the window was erased, asked for again and resized; Ctrl+Alt+digit pressed while another window is
+// in front, and a key another window holds refused.
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -57,6 +57,24 @@ void Type(const std::vector<WORD>& chord, DWORD flags = 0) {
         }
     ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
     RunMessagesFor(200);
+}
+
+// Clicks the left button at a point of the screen through the system's input.
+void ClickAt(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    INPUT clicks[2] = {};
+    for (INPUT& click : clicks)
+        click.type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
+    RunMessagesFor(200);
+}
+
+POINT MiddleOf(HWND window, RECT place) {
+    POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ClientToScreen(window, &middle);
+    return middle;
 }
 
 class Win32Window : public ::testing::Test {
@@ -136,7 +154,7 @@ TEST_F(Win32ListBox, ShowsTheItemsAndChoiceThatTheProgramSetsWithoutTakingThemFo
     EXPECT_TRUE(chosen.empty()) << "the program's own changes are no choice of the user's";
 }
 
-TEST_F(Win32ListBox, TheUserChoosesWithTheKeys) {
+TEST_F(Win32ListBox, TheUserChoosesWithTheKeysAndTheMouse) {
     struct Step {
         const char* what;
         std::vector<WORD> keys;
@@ -156,6 +174,22 @@ TEST_F(Win32ListBox, TheUserChoosesWithTheKeys) {
         EXPECT_EQ(box.ItemIndex(), step.index);
         EXPECT_EQ(chosen, std::vector<int>{step.index});
     }
+
+    // The mouse: a click opens the list, a click on an item chooses it.
+    chosen.clear();
+    RECT closed{};
+    GetClientRect(Window(box), &closed);
+    ClickAt(MiddleOf(Window(box), closed));
+    ASSERT_TRUE(RunMessagesUntil([this] { return ListOpen(); })) << "a click opens the list";
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(GetComboBoxInfo(Window(box), &parts));
+    RECT item{};
+    ASSERT_NE(SendMessageW(parts.hwndList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+    ClickAt(MiddleOf(parts.hwndList, item));
+    EXPECT_TRUE(RunMessagesUntil([this] { return !ListOpen(); }));
+    EXPECT_EQ(box.ItemIndex(), 2);
+    EXPECT_EQ(chosen.back(), 2);
 }
 
 // Closed, a list is no field: a key that types a character is offered to the window first, with the
