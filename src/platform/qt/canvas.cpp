@@ -1,10 +1,13 @@
 // The canvas on Qt: a transparent layer over the window's client area holds what was drawn, as the
 // screen holds it on Windows, until the window is resized, minimised, restored or hidden, where
-// Windows would repaint the plain background.
+// Windows would repaint the plain background. While a form paints its own picture (TForm::OnPaint),
+// the canvas draws on the window itself instead, and no layer is made.
 #include "platform/canvas.h"
 #include "platform/qt/convert.h"
+#include "platform/qt/form_window.h"
 #include "platform/qt/peer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -63,15 +66,42 @@ class CanvasLayer : public QWidget {
     }
 };
 
-// The selected font and its slant, the text colour and the background mode: the drawing context's
-// state for one handler.
+// What the canvas draws on (the window's own painter while it paints, else the layer), the selected
+// font and its slant, the text colour and the background mode: the drawing context's state for one
+// handler.
 struct Canvas {
+    QWidget* window;
+    QPainter* painting;
     CanvasLayer* layer;
     QFont font;
     int slant = 0;
     QColor textColor = Qt::black;
     TBkMode mode = TBkMode::Opaque;
 };
+
+// Runs `draw` with a painter on what the canvas draws on and the rectangle that can show, then shows
+// what it drew. A layer whose window is not on the screen takes nothing.
+template <class Draw> void DrawOn(void* canvas, Draw&& draw) {
+    const Canvas& c = *static_cast<Canvas*>(canvas);
+    if (c.painting) {
+        c.painting->save();
+        draw(*c.painting, c.window->rect());
+        c.painting->restore();
+        return;
+    }
+    CanvasLayer& layer = *c.layer;
+    if (!layer.Showing()) return;
+    QPainter painter(&layer.Picture);
+    draw(painter, layer.Picture.rect());
+    painter.end();
+    layer.update();
+}
+
+// A colour of the system's scheme as the application's palette has it: the windows' face, or their text.
+QColor PaletteOrFixed(TColor color) {
+    if (!IsSystemColor(color)) return ToQColor(color);
+    return QApplication::palette().color(color == clWindowText ? QPalette::WindowText : QPalette::Window);
+}
 
 struct FontSelection {
     QFont previous;
@@ -119,9 +149,11 @@ QString PartThatCanShow(const QString& line, const QFontMetrics& metrics, QPoint
 } // namespace
 
 void* OpenCanvas(TForm& form) {
-    QWidget* window = WidgetOf(form);
-    if (!window) return nullptr;
-    return new Canvas{&LayerOf(*window), QFont(), 0, Qt::black, TBkMode::Opaque};
+    if (!form.Handle) return nullptr;
+    FormWindow& window = WindowOf(form);
+    if (QPainter* painting = window.Painting())
+        return new Canvas{&window, painting, nullptr, QFont(), 0, Qt::black, TBkMode::Opaque};
+    return new Canvas{&window, nullptr, &LayerOf(window), QFont(), 0, Qt::black, TBkMode::Opaque};
 }
 
 void CloseCanvas(void* canvas) { delete static_cast<Canvas*>(canvas); }
@@ -148,31 +180,32 @@ void SetCanvasTextColor(void* canvas, TColor color) {
 }
 
 void FillCanvasWhite(void* canvas) {
-    CanvasLayer& layer = *static_cast<Canvas*>(canvas)->layer;
-    if (!layer.Showing()) return;
-    layer.Picture.fill(Qt::white);
-    layer.update();
+    DrawOn(canvas, [](QPainter& painter, QRect area) { painter.fillRect(area, Qt::white); });
+}
+
+void FillCanvasRect(void* canvas, int x, int y, int width, int height, TColor color) {
+    if (width <= 0 || height <= 0) return;
+    DrawOn(canvas, [&](QPainter& painter, QRect) {
+        painter.fillRect(QRect(x, y, width, height), PaletteOrFixed(color));
+    });
 }
 
 void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
     const auto& c = *static_cast<Canvas*>(canvas);
-    CanvasLayer& layer = *c.layer;
-    if (!layer.Showing()) return;
-    const QFontMetrics metrics(c.font);
-    const QString line = PartThatCanShow(ToQString(text), metrics, QPoint(x, y), layer.Picture.rect());
-    QPainter painter(&layer.Picture);
-    painter.setRenderHint(QPainter::TextAntialiasing, c.font.styleStrategy() != QFont::NoAntialias);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(x, y);
-    // Positive slants turn the baseline counter-clockwise; Qt turns clockwise on the screen.
-    painter.rotate(-c.slant / 10.0);
-    if (c.mode == TBkMode::Opaque)
-        painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(line), metrics.height()), Qt::white);
-    painter.setFont(c.font);
-    painter.setPen(c.textColor);
-    painter.drawText(0, metrics.ascent(), line);
-    painter.end();
-    layer.update();
+    DrawOn(canvas, [&](QPainter& painter, QRect area) {
+        const QFontMetrics metrics(c.font);
+        const QString line = PartThatCanShow(ToQString(text), metrics, QPoint(x, y), area);
+        painter.setRenderHint(QPainter::TextAntialiasing, c.font.styleStrategy() != QFont::NoAntialias);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.translate(x, y);
+        // Positive slants turn the baseline counter-clockwise; Qt turns clockwise on the screen.
+        painter.rotate(-c.slant / 10.0);
+        if (c.mode == TBkMode::Opaque)
+            painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(line), metrics.height()), Qt::white);
+        painter.setFont(c.font);
+        painter.setPen(c.textColor);
+        painter.drawText(0, metrics.ascent(), line);
+    });
 }
 
 TSize FormOuterSize(const TForm& form) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QTimer>
@@ -170,6 +171,17 @@ void FormWindow::moveEvent(QMoveEvent* event) {
     if (event->oldPos() != pos()) UpdateShape();
 }
 
+void FormWindow::paintEvent(QPaintEvent* event) {
+    if (!form_.OnPaint) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painting_ = &painter;
+    form_.Paint();
+    painting_ = nullptr;
+}
+
 void FormWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         const Qt::WindowStates state = windowState();
@@ -199,5 +211,9 @@ namespace platform::native {
 void CreatePeer(TForm& form) { qt::MakePeer<qt::FormWindow>(form); }
 
 void ShowForm(TForm& form) { qt::WindowOf(form).ShowInFront(); }
+
+void InvalidateForm(TForm& form) {
+    if (form.Handle) qt::WindowOf(form).update();
+}
 
 } // namespace platform::native

@@ -2,6 +2,8 @@
 // The peer of a form: a top-level window.
 #include "platform/qt/peer.h"
 
+class QPainter;
+
 namespace platform::qt {
 
 // The close button only asks: the portable Close decides what happens.
@@ -16,6 +18,8 @@ class FormWindow : public PeerWidget<QWidget> {
     // A colour-keyed window takes the shape of its pixels that are not the key colour, which works on
     // any X server, with or without a compositor. Called whenever its look changes.
     void UpdateShape();
+    // The painter on the window while the form paints its picture (OnPaint), for its canvas; else null.
+    QPainter* Painting() const { return painting_; }
 
   protected:
     void ApplyText() override;
@@ -29,6 +33,8 @@ class FormWindow : public PeerWidget<QWidget> {
     void dropEvent(QDropEvent* event) override;
     // Where the window manager moved the window, another part of it may lie on the screen.
     void moveEvent(QMoveEvent* event) override;
+    // The form's own picture, over its background, whenever Qt wants the window drawn.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void ApplyColor();
@@ -36,6 +42,7 @@ class FormWindow : public PeerWidget<QWidget> {
     void ApplyClientSize();
     QRect PartOnDesktop() const;
     TForm& form_;
+    QPainter* painting_ = nullptr;
 };
 
 // The window of a form that has one.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::native {
@@ -71,15 +72,30 @@ class CommandKeys : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
+        if (event->type() == QEvent::ShortcutOverride) NoteListKey(*static_cast<QKeyEvent*>(event));
+        // A press passes here on its window first, then on the widget it is for.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
+        const bool listsKey = std::exchange(listKey_, std::nullopt) == Stamp(key);
         const std::optional<char32_t> ch = CommandCharacter(key);
-        if (!ch) return false;
+        if (!ch || listsKey) return false;
         FormWindow* window = CommandWindow(watched);
         if (!window || !window->Form().Shortcut(*ch, FocusedControl(watched, window))) return false;
         event->accept();
         return true;
     }
+
+  private:
+    using KeyStamp = std::pair<int, quint64>;
+    static KeyStamp Stamp(const QKeyEvent& key) { return {key.key(), key.timestamp()}; }
+
+    // An open list takes Enter in the shortcut event that comes before the press, and closes: the
+    // press that follows, to the widget under it, was still the list's.
+    void NoteListKey(const QKeyEvent& key) {
+        if (QApplication::activePopupWidget()) listKey_ = Stamp(key);
+    }
+
+    std::optional<KeyStamp> listKey_;
 };
 
 } // namespace

@@ -1,6 +1,8 @@
-// The open-file dialog: Qt's own file dialog, its columns shown whole.
+// The open-file dialog: Qt's own file dialog, its columns shown whole; the save-file dialog is one
+// of its kind (save_dialog.cpp).
 #include "platform/dialogs.h"
 #include "platform/native.h"
+#include "platform/qt/file_dialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,25 +74,33 @@ void ShowColumnsWhole(QFileDialog& box) {
 QString FromFileName(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
 } // namespace
+
+bool RunFileDialog(const std::string& folder, std::string& fileName,
+                   const std::function<void(QFileDialog&)>& setUp) {
+    QFileDialog box(QApplication::activeWindow());
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    ShowColumnsWhole(box);
+    setUp(box);
+    box.setDirectory(FromFileName(folder));
+    if (!fileName.empty()) box.selectFile(FromFileName(fileName));
+    if (box.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = box.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    fileName = QFile::encodeName(chosen.first()).toStdString();
+    return true;
+}
+
 } // namespace platform::qt
 
 namespace platform::native {
 
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
-    QFileDialog box(QApplication::activeWindow());
-    box.setOption(QFileDialog::DontUseNativeDialog);
-    qt::ShowColumnsWhole(box);
-    // A typed name of a file that does not exist is accepted; the load then reports it.
-    box.setFileMode(QFileDialog::AnyFile);
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    box.setLabelText(QFileDialog::Accept, QFileDialog::tr("&Open"));
-    box.setDirectory(qt::FromFileName(dialog.InitialDir));
-    if (!dialog.FileName.empty()) box.selectFile(qt::FromFileName(dialog.FileName));
-    if (box.exec() != QDialog::Accepted) return false;
-    const QStringList chosen = box.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    dialog.FileName = QFile::encodeName(chosen.first()).toStdString();
-    return true;
+    return qt::RunFileDialog(dialog.InitialDir, dialog.FileName, [](QFileDialog& box) {
+        // A typed name of a file that does not exist is accepted; the load then reports it.
+        box.setFileMode(QFileDialog::AnyFile);
+        box.setAcceptMode(QFileDialog::AcceptOpen);
+        box.setLabelText(QFileDialog::Accept, QFileDialog::tr("&Open"));
+    });
 }
 
 } // namespace platform::native

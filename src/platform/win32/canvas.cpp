@@ -1,18 +1,26 @@
 // The canvas on Win32: GDI on the window's own device context, outside WM_PAINT, so the next
-// repaint shows the window's background again.
+// repaint shows the window's background again; while a form paints its own picture (TForm::OnPaint),
+// on the paint's device context, its state kept for the rest of the paint.
 #include "platform/win32/canvas.h"
+#include "platform/win32/form.h"
+#include "platform/win32/gdi_cache.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/win32.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
 namespace platform::win32 {
 namespace {
 
+// A device context of the canvas's own, or the paint's, with its state to come back to.
 struct Canvas {
     HWND window;
     HDC dc;
+    bool paint;
+    int saved;
 };
 
 // A font made for the canvas and the font it displaced, which comes back before it is deleted.
@@ -53,14 +61,19 @@ using namespace win32;
 void* OpenCanvas(TForm& form) {
     const HWND window = WindowHandle(form);
     if (!window) return nullptr;
+    if (const FormPeer* painting = FormPeer::Of(window); painting && painting->PaintDC())
+        return new Canvas{window, painting->PaintDC(), true, SaveDC(painting->PaintDC())};
     const HDC dc = GetDC(window);
     if (!dc) throw rtl::EOutOfResources("Canvas does not allow drawing");
-    return new Canvas{window, dc};
+    return new Canvas{window, dc, false, 0};
 }
 
 void CloseCanvas(void* canvas) {
     const std::unique_ptr<Canvas> owned(&CanvasOf(canvas));
-    ReleaseDC(owned->window, owned->dc);
+    if (!owned->paint)
+        ReleaseDC(owned->window, owned->dc);
+    else if (owned->saved)
+        RestoreDC(owned->dc, owned->saved);
 }
 
 void* SelectCanvasFont(void* canvas, const TTextStyle& style) {
@@ -89,6 +102,15 @@ void FillCanvasWhite(void* canvas) {
     RECT client{};
     GetClientRect(c.window, &client);
     PatBlt(c.dc, 0, 0, client.right, client.bottom, WHITENESS);
+}
+
+void FillCanvasRect(void* canvas, int x, int y, int width, int height, TColor color) {
+    if (width <= 0 || height <= 0) return;
+    const auto end = [](int from, int length) {
+        return static_cast<LONG>(std::min<std::int64_t>(std::int64_t{from} + length, INT_MAX));
+    };
+    const RECT rect{x, y, end(x, width), end(y, height)};
+    FillRect(CanvasOf(canvas).dc, &rect, BrushFor(color));
 }
 
 void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {

@@ -1,6 +1,6 @@
-// The system's dialogs and boxes: the open-file dialog, the font dialog with its effects group (which
-// holds the colour), and the message box. The dialogs' DLL, comdlg32, brings the shell's DLLs with
-// it: it is loaded when a dialog is first wanted rather than at every start.
+// The system's dialogs and boxes: the open-file and save-file dialogs, the font dialog with its effects
+// group (which holds the colour), and the message box. The dialogs' DLL, comdlg32, brings the shell's DLLs
+// with it: it is loaded when a dialog is first wanted rather than at every start.
 #include "platform/dialogs.h"
 #include "platform/native.h"
 #include "platform/win32/gdi_cache.h"
@@ -34,6 +34,39 @@ UINT_PTR CALLBACK NoteShownFont(HWND dialog, UINT message, WPARAM, LPARAM lParam
     return 0; // the dialog's own handling goes on
 }
 
+// The open-file or the save-file dialog (GetOpenFileNameW or GetSaveFileNameW), every file listed,
+// started in `folder` with `fileName` in its name box: true with fileName set to the full path chosen.
+// Modal: the dialog's own loop goes on handling the program's messages, timer ticks included.
+using FileDialogCall = decltype(&::GetOpenFileNameW) ComDlg32::*;
+
+bool RunFileDialog(FileDialogCall call, const std::string& title, const std::string& folder,
+                   std::string& fileName, DWORD flags) {
+    const ComDlg32& dialogs = Required<ComDlg32>();
+    const std::wstring initialDir = Widen(folder);
+    const std::wstring caption = Widen(title);
+    std::wstring name = Widen(fileName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::wstring buffer = name;
+        buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32768), L'\0');
+        OPENFILENAMEW request{};
+        request.lStructSize = sizeof request;
+        request.hwndOwner = GetActiveWindow();
+        request.lpstrFile = buffer.data();
+        request.nMaxFile = static_cast<DWORD>(buffer.size());
+        request.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+        request.lpstrTitle = caption.empty() ? nullptr : caption.c_str();
+        request.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER | flags;
+        if ((dialogs.*call)(&request)) {
+            fileName = Narrow(buffer.c_str());
+            return true;
+        }
+        // A remembered name that the dialog refuses to start with: open it empty instead.
+        if (dialogs.CommDlgExtendedError() != FNERR_INVALIDFILENAME || name.empty()) return false;
+        name.clear();
+    }
+    return false;
+}
+
 bool SameFace(const LOGFONTW& a, const LOGFONTW& b) { return lstrcmpiW(a.lfFaceName, b.lfFaceName) == 0; }
 
 // Only what the user changed is taken, so that OK alone keeps a face that is not installed.
@@ -55,28 +88,13 @@ namespace platform::native {
 using namespace win32;
 
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
-    const ComDlg32& dialogs = Required<ComDlg32>();
-    const std::wstring initialDir = Widen(dialog.InitialDir);
-    std::wstring fileName = Widen(dialog.FileName);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::wstring buffer = fileName;
-        buffer.resize(std::max<std::size_t>(buffer.size() + 1, 32768), L'\0');
-        OPENFILENAMEW request{};
-        request.lStructSize = sizeof request;
-        request.hwndOwner = GetActiveWindow();
-        request.lpstrFile = buffer.data();
-        request.nMaxFile = static_cast<DWORD>(buffer.size());
-        request.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-        request.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-        if (dialogs.GetOpenFileNameW(&request)) {
-            dialog.FileName = Narrow(buffer.c_str());
-            return true;
-        }
-        // A remembered name that the dialog refuses to start with: open it empty instead.
-        if (dialogs.CommDlgExtendedError() != FNERR_INVALIDFILENAME || fileName.empty()) return false;
-        fileName.clear();
-    }
-    return false;
+    return RunFileDialog(&ComDlg32::GetOpenFileNameW, "", dialog.InitialDir, dialog.FileName, 0);
+}
+
+// A name already there is replaced only once the user has said so in the system's question.
+bool ExecuteSaveDialog(TSaveDialog& dialog) {
+    return RunFileDialog(&ComDlg32::GetSaveFileNameW, dialog.Title, dialog.InitialDir, dialog.FileName,
+                         OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
 }
 
 bool ExecuteFontDialog(TFontDialog& dialog) {

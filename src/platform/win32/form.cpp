@@ -1,5 +1,5 @@
-// Forms: the top-level windows, their frame, placement, showing and state, and what the system
-// tells a window (closing, activation, dropped files, the session's end).
+// Forms: the top-level windows, their frame, placement, showing and state, their own picture, and what
+// the system tells a window (closing, activation, dropped files, the session's end).
 #include "platform/win32/form.h"
 #include "platform/native.h"
 #include "platform/win32/gdi_cache.h"
@@ -166,8 +166,21 @@ LRESULT FormPeer::Activate(WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, WM_ACTIVATE, wParam, lParam);
 }
 
+// The form's own picture, over the background that BeginPaint has the window erase.
+void FormPeer::Paint() {
+    PAINTSTRUCT paint{};
+    paintDC_ = BeginPaint(window_, &paint);
+    form_.Paint();
+    paintDC_ = nullptr;
+    EndPaint(window_, &paint);
+}
+
 LRESULT FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_PAINT:
+        if (!form_.OnPaint) break;
+        Paint();
+        return 0;
     case WM_CLOSE:
         form_.Close();
         return 0;
@@ -187,6 +200,8 @@ LRESULT FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         // The user's minimising, maximising and restoring; a window being made is not shown yet.
         if (IsWindowVisible(window_) && wParam <= SIZE_MAXIMIZED) form_.UserChangedState(StateOf(wParam));
+        // A picture drawn to the window's size is drawn whole again, not only where the window grew.
+        if (form_.OnPaint) InvalidateRect(window_, nullptr, TRUE);
         break;
     }
     return ContainerPeer::Message(message, wParam, lParam);
@@ -197,5 +212,9 @@ LRESULT FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam) {
 namespace platform::native {
 
 void CreatePeer(TForm& form) { Attach(form, std::make_unique<win32::FormPeer>(form)); }
+
+void InvalidateForm(TForm& form) {
+    if (const HWND window = win32::WindowHandle(form)) InvalidateRect(window, nullptr, TRUE);
+}
 
 } // namespace platform::native

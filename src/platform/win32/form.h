@@ -16,6 +16,8 @@ class FormPeer : public ContainerPeer {
     TForm& Form() const { return form_; }
     // The stops that Tab visits in the window, in order.
     std::vector<HWND> TabStops() const;
+    // The paint's device context while the form paints its picture (OnPaint), for its canvas; else null.
+    HDC PaintDC() const { return paintDC_; }
 
     bool Waits() const override { return !form_.Visible(); }
     void Changed(Change what) override;
@@ -34,10 +36,12 @@ class FormPeer : public ContainerPeer {
   private:
     void Resize();
     LRESULT Activate(WPARAM wParam, LPARAM lParam);
+    void Paint();
 
     TForm& form_;
     HWND lastFocus_ = nullptr; // the focused control while the window is inactive
     bool shownOnce_ = false;   // the focus goes to the first stop at the first showing only
+    HDC paintDC_ = nullptr;
 };
 
 } // namespace platform::win32

@@ -14,9 +14,10 @@
 #include <optional>
 #include <string>
 
-// The open-file and font dialogs.
+// The open-file, save-file and font dialogs.
 #define TOLVIK_COMDLG32_FUNCTIONS(F)                                                                         \
     F(GetOpenFileNameW)                                                                                      \
+    F(GetSaveFileNameW)                                                                                      \
     F(CommDlgExtendedError)                                                                                  \
     F(ChooseFontW)
 // The update probe.
