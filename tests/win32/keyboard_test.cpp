@@ -139,7 +139,9 @@ TEST_F(Keyboard, KeysThatStandForCommandsGoToTheFormFirst) {
         Type(Window(*c.focus), c.chord);
         EXPECT_EQ(Shown(offered), Shown(c.offered));
         EXPECT_EQ(clicks, c.clicks);
-        if (!offered.empty()) EXPECT_EQ(focusSeen, c.focus) << "the form is told where the keyboard is";
+        if (!offered.empty()) {
+            EXPECT_EQ(focusSeen, c.focus) << "the form is told where the keyboard is";
+        }
     }
 }
 
