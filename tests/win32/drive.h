@@ -232,14 +232,11 @@ inline std::wstring ReviewLogPath() {
 }
 
 // Each driver starts the program as on a first start and leaves no state for the next one: the
-// settings and the review log, in the application data and beside the program, go, even one that a
-// run which failed half-way left read-only.
+// settings and the review log, in the application data and beside the program, go.
 inline void ForgetSavedState() {
     for (const std::wstring& path :
-         {SavedStatePath(), ExeFolder() + L"tolvik.ini", ReviewLogPath(), ExeFolder() + L"reviews.tsv"}) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+         {SavedStatePath(), ExeFolder() + L"tolvik.ini", ReviewLogPath(), ExeFolder() + L"reviews.tsv"})
         DeleteFileW(path.c_str());
-    }
 }
 
 // A run of the tolvik.exe that lies beside the driver: its process and its main window.
