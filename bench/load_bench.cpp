@@ -1,13 +1,13 @@
 // Loads generated 100 MB dictionaries (Windows-1251, UTF-8, UTF-16) of about 5 million lines through
 // the real handler, each beside the floor of any load: one read into fresh memory and a line count.
 // Prints the medians of interleaved pairs of runs, the peak memory and the memory held afterwards.
-#include "platform/headless/headless.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"
-#include "shell/program.h"
 #include "shell/main_window.h"
+#include "shell/program.h"
 
 #include <algorithm>
 #include <chrono>
@@ -202,7 +202,9 @@ void SmallFile(const std::string& path, int pairs) {
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kBatch;
     };
     // As "Выбрать словарь" reads it.
-    const auto reader = [&](const rtl::BytesArrived& arrived) { return platform::ReadWholeFile(path, arrived); };
+    const auto reader = [&](const rtl::BytesArrived& arrived) {
+        return platform::ReadWholeFile(path, arrived);
+    };
     for (int r = 0; r < pairs + 1; ++r) {
         const double load = timeBatch([&] {
             rtl::LineList list;
@@ -221,9 +223,10 @@ void SmallFile(const std::string& path, int pairs) {
     const std::size_t held = HeapInUse() - before;
     struct stat info {};
     ::stat(path.c_str(), &info);
-    std::printf("%-14s %8lld B %7d lines: load %.1f us, floor %.1f us, ratio %.2fx; held %zu B (%.2fx the file)\n",
-                std::filesystem::path(path).filename().c_str(), static_cast<long long>(info.st_size), kept.Count(),
-                Median(loadUs), Median(floorUs), Median(ratios), held, double(held) / double(info.st_size));
+    std::printf(
+        "%-14s %8lld B %7d lines: load %.1f us, floor %.1f us, ratio %.2fx; held %zu B (%.2fx the file)\n",
+        std::filesystem::path(path).filename().c_str(), static_cast<long long>(info.st_size), kept.Count(),
+        Median(loadUs), Median(floorUs), Median(ratios), held, double(held) / double(info.st_size));
     if (sink == 42) std::printf(" ");
 }
 
@@ -242,9 +245,12 @@ int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "/tmp";
     const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     MakeFolder(dir);
+    // Each load replays the review log: the loads here find none (a folder that holds no log), never
+    // this machine's own, whose size would change the figures.
+    ::setenv("XDG_DATA_HOME", (std::filesystem::absolute(dir) / "bench-no-review-log").c_str(), 1);
     std::printf("100 MB dictionaries, median of %d interleaved pairs of whole processes\n", pairs);
-    std::printf("%-13s %7s %8s %8s %8s %7s %7s %7s %6s %6s %8s\n", "dictionary", "size MB", "lines", "load ms",
-                "floor ms", "ratio", "cpu", "handler", "peak", "held", "replace");
+    std::printf("%-13s %7s %8s %8s %8s %7s %7s %7s %6s %6s %8s\n", "dictionary", "size MB", "lines",
+                "load ms", "floor ms", "ratio", "cpu", "handler", "peak", "held", "replace");
     const std::pair<Form, const char*> forms[] = {
         {Form::Cp1251, "Windows-1251"}, {Form::Utf8, "UTF-8"}, {Form::Utf16, "UTF-16 LE"}};
     for (const auto& [form, name] : forms) {
@@ -272,9 +278,9 @@ int main(int argc, char** argv) {
             std::ifstream(timing) >> unused >> unused >> unused >> text;
             helds.push_back(held / text);
         }
-        std::printf("%-13s %7.1f %8d %8.1f %8.1f %6.2fx %6.2fx %7.1f %5.2fx %5.2fx %7.2fx\n", name, sizeBytes / 1e6,
-                    lines, Median(loadMs), Median(floorMs), Median(ratios), Median(cpuRatios), Median(handlerMs),
-                    Median(peaks), Median(helds), Median(replaces));
+        std::printf("%-13s %7.1f %8d %8.1f %8.1f %6.2fx %6.2fx %7.1f %5.2fx %5.2fx %7.2fx\n", name,
+                    sizeBytes / 1e6, lines, Median(loadMs), Median(floorMs), Median(ratios),
+                    Median(cpuRatios), Median(handlerMs), Median(peaks), Median(helds), Median(replaces));
         for (const std::string& f : {path, timing})
             std::remove(f.c_str());
     }

@@ -15,4 +15,7 @@ if [[ "$WINDOWS_PRESET" != windows ]]; then
   cmake --build --preset "$WINDOWS_PRESET"
 fi
 wine_session_start
+# Every start a first start: no dictionary named by earlier runs' settings, no review log replayed.
+wine_session_forget_state
 wine "$WINDOWS_BUILD/startup_bench.exe" "${1:-21}"
+wine_session_forget_state

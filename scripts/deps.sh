@@ -37,6 +37,8 @@ GROUPS_[qt]+=" libcurl4-openssl-dev"
 # The program on a Wayland desktop: GNOME's compositor with its X server, Qt's Wayland platform, the
 # window manager's close request; GNOME Shell for its screenshots of the composited screen.
 GROUPS_[qt-test]+=" mutter xwayland qt6-wayland wmctrl gnome-shell"
+# Days made to pass for the real program (its review tab), with its wall clock alone set ahead.
+GROUPS_[qt-test]+=" faketime"
 # Installed without what they recommend: the shell alone, not a whole desktop (a display manager,
 # the control centre and the like).
 LEAN=" gnome-shell "

@@ -55,6 +55,7 @@ echo "Saved $shots/floating_word.png: $red red pixels of text, $keyed of the key
 [[ "$keyed" -eq 0 && "$red" -gt 50 ]] || { echo "the floating word is not seen as its text alone" >&2; exit 1; }
 
 echo "Screenshot of the main window"
+wine_session_forget_state
 wine "$WINDOWS_BUILD/tolvik.exe" &
 tolvik_pid=$!
 window=$(timeout 60 xdotool search --sync --name 'Толвик ver. 1' | head -n 1)
@@ -64,5 +65,5 @@ import -window "$window" "$WINDOWS_BUILD/screenshots/main.png"
 wine "$WINDOWS_BUILD/tolvik_driver.exe" --close
 wait "$tolvik_pid"
 # What that run saved stays out of the next runs.
-rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Tolvik/tolvik.ini
+wine_session_forget_state
 echo "Saved $WINDOWS_BUILD/screenshots/main.png"

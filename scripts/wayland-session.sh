@@ -148,9 +148,9 @@ done
 [[ $started -eq 1 ]] || exit 1
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# The programs keep their settings in the session's folder, not in the user's.
-export XDG_CONFIG_HOME="$work/config/programs"
-mkdir -p "$XDG_CONFIG_HOME"
+# The programs keep their settings and review logs in the session's folder, not in the user's.
+export XDG_CONFIG_HOME="$work/config/programs" XDG_DATA_HOME="$work/data/programs"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 # The command runs in the background so that an interrupt reaches the trap at once; it is stopped
 # first, before the desktop it draws on.
 "$@" &

@@ -40,6 +40,13 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 
+# What tolvik.exe keeps between runs (its settings and review log, in the application data and beside
+# the program) goes, so that a start is a first start and leaves nothing for the next one.
+wine_session_forget_state() {
+  rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Tolvik/{tolvik.ini,reviews.tsv} \
+    "$WINDOWS_BUILD"/{tolvik.ini,reviews.tsv}
+}
+
 wine_session_xvfb_pid=
 wine_session_end() {
   wineserver -k 2>/dev/null || true

@@ -77,10 +77,10 @@ for attempt in 1 2 3; do
 done
 [[ $started -eq 1 ]] || exit 1
 
-# The programs keep their settings in the session's folder, not in the user's, so that runs side
-# by side never share them.
-export XDG_CONFIG_HOME="$work/config/programs"
-mkdir -p "$XDG_CONFIG_HOME"
+# The programs keep their settings and review logs in the session's folder, not in the user's, so
+# that runs side by side never share them.
+export XDG_CONFIG_HOME="$work/config/programs" XDG_DATA_HOME="$work/data/programs"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 # The command runs in the background so that an interrupt reaches the trap at once; it is stopped
 # first, before the display it draws on.
 if [[ $a11y -eq 1 ]]; then

@@ -1,9 +1,10 @@
 #pragma once
 // What the drivers of the real tolvik.exe share: reading the windows of the other process, waiting
-// for what it does, its open-file dialog, writing the files it loads, and counting the checks that
-// fail.
+// for what it does, typing into it and turning its pages, its open-file dialog, writing the files it
+// loads, and counting the checks that fail.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -77,9 +78,52 @@ inline bool WaitFor(const std::function<bool()>& condition, DWORD ms = 15000) {
 // A check of a state that the program or the window system reaches later: waits for it and, when
 // it fails, tells what was seen last.
 inline void CheckSoon(const std::function<bool()>& condition, const std::string& what,
-                      const std::function<std::string()>& seen) {
-    const bool reached = WaitFor(condition);
+                      const std::function<std::string()>& seen, DWORD ms = 15000) {
+    const bool reached = WaitFor(condition, ms);
     Check(reached, reached ? what : what + " (seen: " + seen() + ")");
+}
+
+// Posts a key's press and release to the window, wherever the keyboard is.
+inline void Key(HWND window, WPARAM key) {
+    PostMessageW(window, WM_KEYDOWN, key, 0);
+    PostMessageW(window, WM_KEYUP, key, 0);
+}
+
+// Types keys on the real keyboard into the window, which comes to the front first: the keys go
+// down in the order given (modifiers first) and come up in the reverse order.
+inline void Type(HWND window, const std::vector<WORD>& chord) {
+    std::vector<INPUT> keys;
+    for (WORD key : chord) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        keys.push_back(input);
+    }
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(input);
+    }
+    SetForegroundWindow(window);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// Brings page index of the main window's tab control to the front with the arrow keys.
+inline void ShowPage(HWND main, int index) {
+    HWND tabs = nullptr;
+    for (HWND child : Children(main))
+        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
+    if (!tabs) return;
+    for (int turns = 0; turns < 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != index; ++turns) {
+        const auto current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+        Key(tabs, current < index ? VK_RIGHT : VK_LEFT);
+        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != current; });
+    }
+    CheckSoon([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; },
+              "page " + std::to_string(index + 1) + " in front",
+              [&] { return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1); });
 }
 
 inline HWND ChildWithText(HWND parent, const std::wstring& text) {
@@ -187,12 +231,12 @@ inline std::wstring ReviewLogPath() {
     return settings.substr(0, settings.find_last_of(L'\\') + 1) + L"reviews.tsv";
 }
 
-// Each driver starts the program as on a first start and leaves no state for the next one.
+// Each driver starts the program as on a first start and leaves no state for the next one: the
+// settings and the review log, in the application data and beside the program, go.
 inline void ForgetSavedState() {
-    DeleteFileW(SavedStatePath().c_str());
-    DeleteFileW((ExeFolder() + L"tolvik.ini").c_str());
-    DeleteFileW(ReviewLogPath().c_str());
-    DeleteFileW((ExeFolder() + L"reviews.tsv").c_str());
+    for (const std::wstring& path :
+         {SavedStatePath(), ExeFolder() + L"tolvik.ini", ReviewLogPath(), ExeFolder() + L"reviews.tsv"})
+        DeleteFileW(path.c_str());
 }
 
 // A run of the tolvik.exe that lies beside the driver: its process and its main window.
@@ -215,6 +259,17 @@ inline Run StartTolvik(const std::wstring& arguments = L"") {
     Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
           "the main window \"" + Utf8(kCaption) + "\" appears");
     return run;
+}
+
+// Closes the program's main window and waits for the program to end.
+inline void CloseTolvik(Run& run) {
+    if (run.main) PostMessageW(run.main, WM_CLOSE, 0, 0);
+    const bool ended =
+        run.process.hProcess && WaitForSingleObject(run.process.hProcess, 15000) == WAIT_OBJECT_0;
+    Check(ended, "closing the main window ends the program");
+    if (!ended && run.process.hProcess) TerminateProcess(run.process.hProcess, 1);
+    CloseHandle(run.process.hThread);
+    CloseHandle(run.process.hProcess);
 }
 
 } // namespace drive

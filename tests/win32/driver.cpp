@@ -102,27 +102,6 @@ HWND FocusOf(HWND window) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
-// Types keys on the real keyboard into the window, which comes to the front first: the keys go
-// down in the order given (modifiers first) and come up in the reverse order.
-void Type(HWND window, const std::vector<WORD>& chord) {
-    std::vector<INPUT> keys;
-    for (WORD key : chord) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        keys.push_back(input);
-    }
-    for (auto it = chord.rbegin(); it != chord.rend(); ++it) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *it;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        keys.push_back(input);
-    }
-    SetForegroundWindow(window);
-    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-}
-
 // The window of a control of the layout by class and text, as a user sees it; the pages repeat
 // some texts, so a control on a page is looked for among the visible ones. Where several share a
 // text (empty labels), the one at the row's place is taken, visible first; else the first visible.
@@ -396,11 +375,6 @@ void CheckIcon(const std::wstring& exePath) {
         }
     }
     if (exe) FreeLibrary(exe);
-}
-
-void Key(HWND window, WPARAM key) {
-    PostMessageW(window, WM_KEYDOWN, key, 0);
-    PostMessageW(window, WM_KEYUP, key, 0);
 }
 
 // The pause field of the first page: the keys it takes and refuses, the Up and Down keys and the
@@ -898,22 +872,6 @@ int Drive() {
     return failures == 0 ? 0 : 1;
 }
 
-// Brings page index of the main window's tab control to the front with the arrow keys.
-void ShowPage(HWND main, int index) {
-    HWND tabs = nullptr;
-    for (HWND child : Children(main))
-        if (ClassOf(child) == WC_TABCONTROLW) tabs = child;
-    if (!tabs) return;
-    for (int turns = 0; turns < 3 && SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != index; ++turns) {
-        const auto current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
-        Key(tabs, current < index ? VK_RIGHT : VK_LEFT);
-        WaitFor([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != current; });
-    }
-    CheckSoon([&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == index; },
-              "page " + std::to_string(index + 1) + " in front",
-              [&] { return "page " + std::to_string(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) + 1); });
-}
-
 void SetField(HWND main, const std::wstring& shown, const std::wstring& text) {
     HWND field = nullptr;
     Check(WaitFor([&] { return (field = VisibleChildWithText(main, shown)) != nullptr; }),
@@ -931,6 +889,7 @@ void Press(HWND main, const std::wstring& caption) {
 // Loads the dictionary, sets every pause to 1 ms, starts modes three, one and two (whose full-screen
 // board covers the main window) and prints the program's object counts and memory every minute.
 int Soak(const std::wstring& dictionary, int minutes, bool speech) {
+    ForgetSavedState();
     const Run run = StartTolvik();
     const PROCESS_INFORMATION& process = run.process;
     const HWND main = run.main;
@@ -1215,16 +1174,6 @@ int Extremes() {
 }
 
 // ---- State between runs
-
-void CloseTolvik(Run& run) {
-    if (run.main) PostMessageW(run.main, WM_CLOSE, 0, 0);
-    const bool ended =
-        run.process.hProcess && WaitForSingleObject(run.process.hProcess, 15000) == WAIT_OBJECT_0;
-    Check(ended, "closing the main window ends the program");
-    if (!ended && run.process.hProcess) TerminateProcess(run.process.hProcess, 1);
-    CloseHandle(run.process.hThread);
-    CloseHandle(run.process.hProcess);
-}
 
 std::string FileText(const std::wstring& path) {
     HANDLE file =

@@ -14,6 +14,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 MAP_NOTIFY = 19
@@ -43,13 +44,13 @@ def rss_kib(pid):
     return 0
 
 
-def one_run(display, exe):
+def one_run(display, exe, env):
     """Seconds to the first mapped window, and the RSS in KiB a second after it."""
     event = XEvent()
     while xlib.XPending(display):  # forget what earlier runs left behind
         xlib.XNextEvent(display, ctypes.byref(event))
     start = time.perf_counter()
-    process = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen([exe], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     try:
         deadline = start + 30
         while True:
@@ -81,12 +82,16 @@ def main():
 
     times = {exe: [] for exe in programs}
     memory = {exe: [] for exe in programs}
-    one_run(display, programs[0])  # warm the file cache and the font cache
-    for _ in range(runs):
-        for exe in programs:  # in turns, so that drift hits every program alike
-            elapsed, rss = one_run(display, exe)
-            times[exe].append(elapsed)
-            memory[exe].append(rss)
+    # Settings and a review log of the bench's own, which start empty: the program loads no dictionary
+    # named by the user's settings and replays none of the user's reviews.
+    with tempfile.TemporaryDirectory(prefix="tolvik-startup-") as state:
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(state, "config"), XDG_DATA_HOME=os.path.join(state, "data"))
+        one_run(display, programs[0], env)  # warm the file cache and the font cache
+        for _ in range(runs):
+            for exe in programs:  # in turns, so that drift hits every program alike
+                elapsed, rss = one_run(display, exe, env)
+                times[exe].append(elapsed)
+                memory[exe].append(rss)
 
     print(f"start-up to the first window on screen and RSS at rest, median of {runs} rounds; each ratio is")
     print("the median of the ratios of the program to the floor within one round")

@@ -4,20 +4,22 @@ program: each spin field's name is the heading that stands for it and its value 
 field reads from its text; each check box is named by its caption.
 Run it inside scripts/xsession.sh --a11y. Usage: accessible_fields_test.py TOLVIK_EXECUTABLE
 """
+import os
 import subprocess
 import sys
 
 import pyatspi
 
-from user_session_test import CAPTION, application, check, click, find, page_panel, press, wait_for, walk, xdotool
+from user_session_test import CAPTION, application, check, click, find, own_state, page_panel, press, wait_for, walk, xdotool
 
 # Per page, in the order of the page's controls: the field's accessible name and its value at start.
 FIELDS = [
     [("с какого слово начать", 0), ("пауза в показе милисек", 1000)],
     [("пауза в показе милисек", 200), ("размер шрифта", 25)],
     [("пауза в показе милисек", 2000), ("Сколько раз повторять слово", 1), ("с какого слово начать", 0)],
+    [("новых в день", 20), ("помнить, %", 90)],
 ]
-CHECK_BOXES = [[], ["стирать предыдущие слова"], ["читать слова на английском"]]
+CHECK_BOXES = [[], ["стирать предыдущие слова"], ["читать слова на английском"], ["читать перевод вслух"]]
 
 # Text typed into a field, and the value a screen reader must then hear: the number the program
 # will use, which is 0 for text that is not a 32-bit integer.
@@ -53,7 +55,7 @@ def spin_buttons(panel):
 
 def main():
     exe = sys.argv[1]
-    process = subprocess.Popen([exe])
+    process = subprocess.Popen([exe], env=own_state(os.environ))
     try:
         run(process)
     finally:

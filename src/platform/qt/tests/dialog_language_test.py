@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from user_session_test import CAPTION, Session, application, check, click, find, press, wait_for, walk, xdotool
+from user_session_test import CAPTION, Session, application, check, click, find, own_state, press, wait_for, walk, xdotool
 
 # Locale, the open-file dialog's two buttons.
 LOCALES = [
@@ -30,8 +30,7 @@ class LocaleSession(Session):
         self.exe = exe
         self.shots = None
         # Each start a first start, as in Session.
-        env = dict(env, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="tolvik-config-", dir=env.get("XDG_CONFIG_HOME")))
-        self.process = subprocess.Popen([exe], env=env)
+        self.process = subprocess.Popen([exe], env=own_state(env))
         self.app = wait_for("the program on the accessibility bus", application)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", CAPTION))
 

@@ -21,7 +21,8 @@ xvfb=$!
 for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-HOME=$work "$exe" 2>"$work/stderr" &
+# Settings and review log of its own, none of the user's.
+HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$exe" 2>"$work/stderr" &
 program=$!
 timeout 60 xdotool search --sync --onlyvisible --name '^Толвик ver. 1$' >/dev/null
 sleep 0.5 # the window painted and the program back in its message loop

@@ -17,7 +17,7 @@ import time
 import pyatspi
 
 from saved_state_session_test import close, field, line_number, text, type_into
-from user_session_test import COUNT_TEXT, Session, check, click, find, wait_for, walk, xdotool
+from user_session_test import COUNT_TEXT, Session, check, click, find, own_state, wait_for, walk, xdotool
 
 NOTICE = "настройки не сохранены: "
 
@@ -27,7 +27,7 @@ class OwnSession(Session):
 
     def __init__(self, exe, config, args=()):
         self.exe, self.shots, self.config = exe, None, config
-        self.process = subprocess.Popen([exe, *args], env=dict(os.environ, XDG_CONFIG_HOME=config))
+        self.process = subprocess.Popen([exe, *args], env=own_state(os.environ, config))
         self.app = wait_for("the program on the accessibility bus", self._own_app)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", "Толвик ver. 1"))
         self.xid = wait_for("the main window on the X server", lambda: xdotool(

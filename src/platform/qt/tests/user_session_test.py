@@ -122,16 +122,26 @@ def check(condition, message):
     print("ok:", message)
 
 
+def own_state(env, config=None, data=None):
+    """`env` for a start of the program that keeps its settings in `config` and its review log under
+    `data`, each a new empty folder unless given: no start reads what an earlier run kept, nor the
+    user's own settings and review log."""
+    def fresh(variable, kind):
+        return tempfile.mkdtemp(prefix=f"tolvik-{kind}-", dir=env.get(variable))
+    return dict(env, XDG_CONFIG_HOME=config or fresh("XDG_CONFIG_HOME", "config"),
+                XDG_DATA_HOME=data or fresh("XDG_DATA_HOME", "data"))
+
+
 class Session:
-    def __init__(self, exe, shots, args=(), config=None):
-        """Starts the program with the arguments; with its settings in `config`, or else in a
-        folder of its own, so that each start is the first unless a test says otherwise."""
+    def __init__(self, exe, shots, args=(), config=None, data=None, env=None):
+        """Starts the program with the arguments; with its settings in `config` and its review log
+        under `data`, or else in folders of their own, so that each start is the first unless a test
+        says otherwise. `env` adds to the environment the program gets."""
         self.exe = exe
         self.shots = shots
-        if config is None:
-            config = tempfile.mkdtemp(prefix="tolvik-config-", dir=os.environ.get("XDG_CONFIG_HOME"))
-        self.config = config
-        self.process = subprocess.Popen([exe, *args], env=dict(os.environ, XDG_CONFIG_HOME=config))
+        env = own_state(dict(os.environ, **(env or {})), config, data)
+        self.config, self.data = env["XDG_CONFIG_HOME"], env["XDG_DATA_HOME"]
+        self.process = subprocess.Popen([exe, *args], env=env)
         self.app = wait_for("the program on the accessibility bus", application)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", CAPTION))
         self.xid = wait_for("the main window on the X server",

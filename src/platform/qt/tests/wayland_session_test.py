@@ -24,7 +24,7 @@ from floating_word_session_test import KEY, LINES, pixel_colours, size_for, word
 from mode_two_session_test import board, colours_in, line_number, showing  # noqa: E402
 from read_aloud_session_test import shown_line, watch  # noqa: E402
 from user_session_test import (CAPTION, COUNT_TEXT, Session, check, click, extents, find, find_screen_size,  # noqa: E402
-                               page_panel, wait_for, wait_seen, walk, xdotool)
+                               own_state, page_panel, wait_for, wait_seen, walk, xdotool)
 
 import pyatspi  # noqa: E402
 
@@ -104,8 +104,7 @@ class ActionSession(Session):
 
     def __init__(self, exe, env):
         # Each start a first start, as in Session.
-        env = dict(env, XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="tolvik-config-", dir=env.get("XDG_CONFIG_HOME")))
-        self.process = subprocess.Popen([exe], env=env)
+        self.process = subprocess.Popen([exe], env=own_state(env))
         self.app = wait_for("the program on the accessibility bus", self.application)
         self.main = wait_for("the main window", lambda: find(self.app, "frame", CAPTION))
         wait_for("the main window on the screen", lambda: showing(self.main))
