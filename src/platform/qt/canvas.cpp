@@ -37,7 +37,9 @@ class CanvasLayer : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.drawPixmap(event->rect(), Picture, event->rect());
+        const QRectF area(event->rect());
+        const qreal ratio = Picture.devicePixelRatio();
+        painter.drawPixmap(area, Picture, QRectF(area.topLeft() * ratio, area.size() * ratio));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -55,9 +57,12 @@ class CanvasLayer : public QWidget {
     }
 
   private:
+    // In the screen's own pixels, so that what is drawn is as sharp at any scale as at 1.
     void Clear() {
         setGeometry(parentWidget()->rect());
-        Picture = QPixmap(parentWidget()->size());
+        const qreal ratio = devicePixelRatioF();
+        Picture = QPixmap((QSizeF(parentWidget()->size()) * ratio).toSize());
+        Picture.setDevicePixelRatio(ratio);
         Picture.fill(Qt::transparent);
         update();
     }
@@ -159,7 +164,7 @@ void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
     CanvasLayer& layer = *c.layer;
     if (!layer.Showing()) return;
     const QFontMetrics metrics(c.font);
-    const QString line = PartThatCanShow(ToQString(text), metrics, QPoint(x, y), layer.Picture.rect());
+    const QString line = PartThatCanShow(ToQString(text), metrics, QPoint(x, y), layer.rect());
     QPainter painter(&layer.Picture);
     painter.setRenderHint(QPainter::TextAntialiasing, c.font.styleStrategy() != QFont::NoAntialias);
     painter.setRenderHint(QPainter::Antialiasing, false);
