@@ -1,6 +1,7 @@
 // The canvas on Win32: GDI on the window's own device context, outside WM_PAINT, so the next
 // repaint shows the window's background again.
 #include "platform/win32/canvas.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/win32.h"
 
@@ -10,9 +11,11 @@
 namespace platform::win32 {
 namespace {
 
+// The program draws in layout pixels; the window's DC takes them at the window's DPI.
 struct Canvas {
     HWND window;
     HDC dc;
+    int dpi;
 };
 
 // A font made for the canvas and the font it displaced, which comes back before it is deleted.
@@ -55,7 +58,7 @@ void* OpenCanvas(TForm& form) {
     if (!window) return nullptr;
     const HDC dc = GetDC(window);
     if (!dc) throw rtl::EOutOfResources("Canvas does not allow drawing");
-    return new Canvas{window, dc};
+    return new Canvas{window, dc, WindowDpi(window)};
 }
 
 void CloseCanvas(void* canvas) {
@@ -64,7 +67,10 @@ void CloseCanvas(void* canvas) {
 }
 
 void* SelectCanvasFont(void* canvas, const TTextStyle& style) {
-    const LOGFONTW logFont = LogFontOf(style);
+    const int dpi = CanvasOf(canvas).dpi;
+    LOGFONTW logFont = LogFontOf(style);
+    logFont.lfHeight = Representable(ToDpi(logFont.lfHeight, dpi));
+    logFont.lfWidth = Representable(ToDpi(logFont.lfWidth, dpi));
     GdiObject<HFONT> font(CreateFontIndirectW(&logFont));
     // A font the system cannot make leaves the one selected before in place.
     const HGDIOBJ previous = font.get() ? SelectObject(CanvasOf(canvas).dc, font.get()) : nullptr;
@@ -92,14 +98,19 @@ void FillCanvasWhite(void* canvas) {
 }
 
 void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
+    const Canvas& c = CanvasOf(canvas);
     const std::wstring wide = Widen(text);
-    ExtTextOutW(CanvasOf(canvas).dc, x, y, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+    ExtTextOutW(c.dc, ToDpi(x, c.dpi), ToDpi(y, c.dpi), 0, nullptr, wide.c_str(),
+                static_cast<UINT>(wide.size()), nullptr);
 }
 
 TSize FormOuterSize(const TForm& form) {
     RECT rect{};
-    if (const HWND window = WindowHandle(form)) GetWindowRect(window, &rect);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    const HWND window = WindowHandle(form);
+    if (!window) return {};
+    GetWindowRect(window, &rect);
+    const int dpi = WindowDpi(window);
+    return {FromDpi(rect.right - rect.left, dpi), FromDpi(rect.bottom - rect.top, dpi)};
 }
 
 } // namespace platform::native

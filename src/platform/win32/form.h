@@ -33,6 +33,7 @@ class FormPeer : public ContainerPeer {
 
   private:
     void Resize();
+    void ChangeDpi(const RECT& suggested);
     LRESULT Activate(WPARAM wParam, LPARAM lParam);
 
     TForm& form_;
