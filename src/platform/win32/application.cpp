@@ -152,6 +152,8 @@ TSize ScreenSize() {
 // the floating word's box and its font are scaled alike, so that they agree at any scale.
 int PixelsPerInch() { return kLayoutDpi; }
 
+int ScreenDpi() { return SystemDpi(); }
+
 // The virtual screen's origin: the top-left corner of all monitors together.
 int DesktopLeft() { return FromDpi(GetSystemMetrics(SM_XVIRTUALSCREEN), SystemDpi()); }
 int DesktopTop() { return FromDpi(GetSystemMetrics(SM_YVIRTUALSCREEN), SystemDpi()); }
