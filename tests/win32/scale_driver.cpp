@@ -1,7 +1,7 @@
 // Drives the real tolvik.exe on a screen of the DPI given (the Wine prefix's LogPixels, set by
 // scale_test.sh): the main window at 577 x 209 times DPI/96, the floating word whole in a box and a
 // font of the same scale and moved by 50 pixels times the scale, the board maximised and drawn.
-// Saves the screen with each of them in screenshots\scale-DPI-*.bmp.
+// Saves each of them, as the screen shows it, in screenshots\scale-DPI-*.bmp.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -65,10 +65,12 @@ std::vector<COLORREF> ScreenPixels(RECT part) {
     return pixels;
 }
 
-// The whole screen as a 24-bit BMP file.
-void SaveScreen(const std::wstring& path) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    const std::vector<COLORREF> pixels = ScreenPixels({0, 0, width, height});
+// A part of the screen, as much of it as lies there, as a 24-bit BMP file.
+void SaveScreen(const std::wstring& path, RECT part) {
+    const RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    IntersectRect(&part, &part, &desktop);
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    const std::vector<COLORREF> pixels = ScreenPixels(part);
     const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     std::string rows(static_cast<std::size_t>(stride) * static_cast<DWORD>(height), '\0');
     for (int y = 0; y < height; ++y)
@@ -176,7 +178,9 @@ void CheckWord(HWND main, DWORD processId, int dpi, const std::wstring& shots) {
             return "red from " + std::to_string(left) + " to " + std::to_string(right) + " in " +
                    Size(onScreen.right - onScreen.left, onScreen.bottom - onScreen.top);
         });
-    SaveScreen(shots + L"\\scale-" + std::to_wstring(dpi) + L"-word.bmp");
+    RECT around = onScreen;
+    InflateRect(&around, Scaled(40, dpi), Scaled(40, dpi));
+    SaveScreen(shots + L"\\scale-" + std::to_wstring(dpi) + L"-word.bmp", around);
 
     // The first step puts the word where the steps count from; the second is one step.
     const HWND step = ChildWithText(main, L"в право");
@@ -228,7 +232,7 @@ void CheckBoard(HWND main, DWORD processId, int dpi, const std::wstring& shots) 
             return colours >= 4;
         },
         "lines in several colours on the board", [&] { return std::to_string(colours) + " colours"; });
-    SaveScreen(shots + L"\\scale-" + std::to_wstring(dpi) + L"-board.bmp");
+    SaveScreen(shots + L"\\scale-" + std::to_wstring(dpi) + L"-board.bmp", area);
     PostMessageW(board, WM_CLOSE, 0, 0);
     Check(WaitFor([&] { return !IsWindowVisible(board); }), "closing the board hides it");
 }
@@ -257,7 +261,9 @@ int Drive(int dpi) {
         Check(WaitFor([&] { return ChildWithText(main, L"кооличество слов в словаре 1") != nullptr; }),
               "the dictionary named on the command line is loaded");
         CheckMainWindow(main, dpi);
-        SaveScreen(shots + L"\\scale-" + std::to_wstring(dpi) + L"-main.bmp");
+        RECT window{};
+        GetWindowRect(main, &window);
+        SaveScreen(shots + L"\\scale-" + std::to_wstring(dpi) + L"-main.bmp", window);
         CheckWord(main, run.process.dwProcessId, dpi, shots);
         CheckBoard(main, run.process.dwProcessId, dpi, shots);
         PostMessageW(main, WM_CLOSE, 0, 0);

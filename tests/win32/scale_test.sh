@@ -20,10 +20,11 @@ for dpi in 96 120 144 192; do
 done
 
 shots=$(dirname "$driver")/screenshots
-for picture in main word board; do
-  if [[ -f "$shots/scale-144-$picture.bmp" ]]; then
-    convert "$shots/scale-144-$picture.bmp" "$shots/${picture}_150.png"
-    echo "Saved $shots/${picture}_150.png"
+for picture in main:main word:floating_word board:board; do
+  from=$shots/scale-144-${picture%%:*}.bmp to=$shots/${picture#*:}_150.png
+  if [[ -f "$from" ]]; then
+    convert "$from" "$to"
+    echo "Saved $to"
   fi
 done
 exit "$status"
