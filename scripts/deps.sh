@@ -27,8 +27,9 @@ GROUPS_[package]+=" nsis"
 # Mode three's voice on Linux: eSpeak NG and its voice data, played through ALSA, whose file plugin
 # stands in for a sound card in the tests.
 GROUPS_[qt]+=" libespeak-ng-dev espeak-ng-data"
-# The window manager's close request, read by the Linux front end itself.
-GROUPS_[qt]+=" libxcb1-dev"
+# The window manager's close request, read by the Linux front end itself, and the floating word's
+# shape given to the X server in its own pixels.
+GROUPS_[qt]+=" libxcb1-dev libxcb-shape0-dev"
 # fontconfig, started by the Linux front end itself.
 GROUPS_[qt]+=" libfontconfig-dev"
 # The Linux front end's update probe.

@@ -33,7 +33,9 @@ wine_session_banner() {
 ################################################################################
 BANNER
 }
-export WINEPREFIX=$WINDOWS_BUILD/wineprefix
+# A test that changes the prefix's settings (its DPI) runs in a prefix and on a screen of its own.
+export WINEPREFIX=${WINE_SESSION_PREFIX:-$WINDOWS_BUILD/wineprefix}
+wine_session_screen=${WINE_SESSION_SCREEN:-1024x768}
 export WINEDEBUG=-all
 # No prompts to install Mono or Gecko, and no menu entries or file associations written into this
 # machine's own desktop (Wine's menu builder writes them under the real HOME).
@@ -59,13 +61,13 @@ wine_session_start() {
   fi
 
   # The server picks a free display itself and writes its number once it is ready for clients.
-  local number_file="$WINDOWS_BUILD/xvfb.display"
+  local number_file="$WINEPREFIX.xvfb-display"
   : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" 2>"$WINDOWS_BUILD/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${wine_session_screen}x24" -nolisten tcp 3>"$number_file" 2>"$WINEPREFIX.xvfb-log" &
   wine_session_xvfb_pid=$!
   trap wine_session_end EXIT
   for _ in $(seq 200); do [[ -s "$number_file" ]] && break; sleep 0.05; done
-  [[ -s "$number_file" ]] || { echo "Xvfb did not start: $(cat "$WINDOWS_BUILD/xvfb.log")" >&2; return 1; }
+  [[ -s "$number_file" ]] || { echo "Xvfb did not start: $(cat "$WINEPREFIX.xvfb-log")" >&2; return 1; }
   export DISPLAY=":$(head -n 1 "$number_file")"
 
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then

@@ -163,6 +163,32 @@ TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// The floating word's gaps to the screen's right and bottom edges are kept in the screen's own
+// pixels: a run at another display scale puts the word as far from those edges on the screen as it
+// was, in its own layout pixels, and saves them back unchanged.
+TEST_F(SavedStateTest, TheWordsPlaceKeepsItsDistanceToTheEdgesThroughAChangeOfScale) {
+    const struct {
+        int dpi;
+        const char* gaps; // as the program's layout pixels hold them at that scale
+    } cases[] = {
+        {96, "300,151"},
+        {120, "240,121"},
+        {144, "200,101"},
+        {192, "150,76"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("DPI " + std::to_string(c.dpi));
+        Restart({}, [&] {
+            WriteSettings("[FloatingWord]\nRightGap=300\nBottomGap=151\n");
+            headless::SetScreenDpi(c.dpi);
+        });
+        EXPECT_EQ(Take()["Gaps"], c.gaps);
+        Restart();
+        EXPECT_EQ(OnDisk("FloatingWord", "RightGap"), "300");
+        EXPECT_EQ(OnDisk("FloatingWord", "BottomGap"), "151");
+    }
+}
+
 TEST_F(SavedStateTest, EachModeGoesOnAfterItsLastLineAndWrapsAtTheEnd) {
     struct Case {
         const char* mode;

@@ -64,6 +64,7 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
 std::string AnsiToUtf8(std::string_view bytes);
 TSize ScreenSize();
 int PixelsPerInch();
+int ScreenDpi();
 // The whole desktop's left and top edge (the virtual screen's origin), which lies left of or above
 // the primary screen's origin when another monitor does.
 int DesktopLeft();

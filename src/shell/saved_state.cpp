@@ -2,6 +2,7 @@
 
 #include "modes/floating_word.h"
 #include "modes/mode_steps.h"
+#include "platform/display_scale.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/system.h"
@@ -110,13 +111,15 @@ std::string ColorText(platform::TColor color) {
 
 // Where the floating word stands, kept as its gaps to the screen's right and bottom edges, as the
 // step buttons count them: a window never placed has none, and is centred at its first showing.
+// The gaps are kept in the screen's own pixels, so that after a change of the display's scale the
+// word stands as far from those edges as it did, on the screen.
 void RestorePlace(const Saved& saved) {
     const auto right = saved.Integer(kRightGap);
     const auto bottom = saved.Integer(kBottomGap);
     if (!right || !bottom) return;
     FloatingWordMode& mode = Form1->ModeOne;
-    mode.RightGap = *right;
-    mode.BottomGap = *bottom;
+    mode.RightGap = platform::FromDpi(*right, ScreenDpi());
+    mode.BottomGap = platform::FromDpi(*bottom, ScreenDpi());
     const TSize screen = ScreenSize();
     Form2->SetLeft(rtl::Wrap32(std::int64_t{screen.cx} - mode.RightGap));
     Form2->SetTop(rtl::Wrap32(std::int64_t{screen.cy} - mode.BottomGap));
@@ -154,8 +157,8 @@ platform::TSettings CollectState() {
     if (font.Color <= 0xFFFFFF) put(kFontColor, ColorText(font.Color));
     if (Form2 && Form2->Placed()) {
         const TSize screen = ScreenSize();
-        number(kRightGap, rtl::Wrap32(std::int64_t{screen.cx} - Form2->Left()));
-        number(kBottomGap, rtl::Wrap32(std::int64_t{screen.cy} - Form2->Top()));
+        number(kRightGap, platform::ToDpi(rtl::Wrap32(std::int64_t{screen.cx} - Form2->Left()), ScreenDpi()));
+        number(kBottomGap, platform::ToDpi(rtl::Wrap32(std::int64_t{screen.cy} - Form2->Top()), ScreenDpi()));
     }
     return entries;
 }

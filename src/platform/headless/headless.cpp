@@ -44,6 +44,7 @@ struct State {
     std::vector<TFont> fontRequests;
     int desktopLeft = 0, desktopTop = 0;
     int pixelsPerInch = 96;
+    int screenDpi = 96;
     std::vector<std::string> calls;
     std::function<void()> session;
     bool terminated = false;
@@ -202,6 +203,7 @@ void SetDesktopOrigin(int left, int top) {
     S().desktopTop = top;
 }
 void SetPixelsPerInch(int ppi) { S().pixelsPerInch = ppi; }
+void SetScreenDpi(int dpi) { S().screenDpi = dpi; }
 void SetExeName(std::string path) { S().exeName = std::move(path); }
 void SetSettingsPath(std::string path) { S().settingsPath = std::move(path); }
 int SettingsWrites() { return S().settingsWrites; }
@@ -401,6 +403,7 @@ void MessageBox(std::string_view caption, std::string_view text, TBoxIcon icon) 
 
 TSize ScreenSize() { return S().screen; }
 int PixelsPerInch() { return S().pixelsPerInch; }
+int ScreenDpi() { return S().screenDpi; }
 int DesktopLeft() { return S().desktopLeft; }
 int DesktopTop() { return S().desktopTop; }
 

@@ -105,6 +105,8 @@ void SetScreen(int width, int height);
 // The whole desktop's top-left corner, left of or above the primary screen's when monitors stand there.
 void SetDesktopOrigin(int left, int top);
 void SetPixelsPerInch(int ppi);
+// The screen's scale as a DPI (96 unless set).
+void SetScreenDpi(int dpi);
 void SetExeName(std::string path);
 // Where the settings file is read and written; empty (the default): there is none, nothing is read
 // and nothing written.

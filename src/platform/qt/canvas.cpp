@@ -40,7 +40,9 @@ class CanvasLayer : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.drawPixmap(event->rect(), Picture, event->rect());
+        const QRectF area(event->rect());
+        const qreal ratio = Picture.devicePixelRatio();
+        painter.drawPixmap(area, Picture, QRectF(area.topLeft() * ratio, area.size() * ratio));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -58,9 +60,12 @@ class CanvasLayer : public QWidget {
     }
 
   private:
+    // In the screen's own pixels, so that what is drawn is as sharp at any scale as at 1.
     void Clear() {
         setGeometry(parentWidget()->rect());
-        Picture = QPixmap(parentWidget()->size());
+        const qreal ratio = devicePixelRatioF();
+        Picture = QPixmap((QSizeF(parentWidget()->size()) * ratio).toSize());
+        Picture.setDevicePixelRatio(ratio);
         Picture.fill(Qt::transparent);
         update();
     }
@@ -92,7 +97,8 @@ template <class Draw> void DrawOn(void* canvas, Draw&& draw) {
     CanvasLayer& layer = *c.layer;
     if (!layer.Showing()) return;
     QPainter painter(&layer.Picture);
-    draw(painter, layer.Picture.rect());
+    // The picture is in the screen's pixels; the painter draws in the window's.
+    draw(painter, layer.rect());
     painter.end();
     layer.update();
 }

@@ -1,4 +1,5 @@
 // The screen: its size, its pixels per inch, and where the whole desktop begins.
+#include "platform/display_scale.h"
 #include "platform/native.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,13 @@ TSize ScreenSize() {
 }
 
 int PixelsPerInch() { return 96; }
+
+// Qt's sizes are device-independent pixels, which are layout pixels; the scale is how many of the
+// screen's own each one covers.
+int ScreenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->devicePixelRatio() * kLayoutDpi) : kLayoutDpi;
+}
 
 // The whole desktop's origin: the top-left corner of all screens together.
 int DesktopLeft() {

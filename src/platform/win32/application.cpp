@@ -2,6 +2,7 @@
 #include "platform/native.h"
 #include "platform/timer.h"
 #include "platform/win32/com.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_classes.h"
@@ -141,16 +142,21 @@ void DisarmTimer(TTimer& timer) {
     timer.Handle = nullptr;
 }
 
-TSize ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-
-int PixelsPerInch() {
-    const ScreenDC dc;
-    return GetDeviceCaps(dc.get(), LOGPIXELSY);
+// The desktop in layout pixels, as places on it are given (dpi.h).
+TSize ScreenSize() {
+    return {FromDpi(GetSystemMetrics(SM_CXSCREEN), SystemDpi()),
+            FromDpi(GetSystemMetrics(SM_CYSCREEN), SystemDpi())};
 }
 
+// The program lays out and sizes its fonts in layout pixels, which the windows show at their DPI:
+// the floating word's box and its font are scaled alike, so that they agree at any scale.
+int PixelsPerInch() { return kLayoutDpi; }
+
+int ScreenDpi() { return SystemDpi(); }
+
 // The virtual screen's origin: the top-left corner of all monitors together.
-int DesktopLeft() { return GetSystemMetrics(SM_XVIRTUALSCREEN); }
-int DesktopTop() { return GetSystemMetrics(SM_YVIRTUALSCREEN); }
+int DesktopLeft() { return FromDpi(GetSystemMetrics(SM_XVIRTUALSCREEN), SystemDpi()); }
+int DesktopTop() { return FromDpi(GetSystemMetrics(SM_YVIRTUALSCREEN), SystemDpi()); }
 
 void Sleep(std::uint32_t ms) { ::Sleep(ms); }
 // GetTickCount wraps every 49.7 days, and the system its 64-bit twin needs is newer than the oldest

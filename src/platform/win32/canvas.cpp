@@ -2,6 +2,7 @@
 // repaint shows the window's background again; while a form paints its own picture (TForm::OnPaint),
 // on the paint's device context, its state kept for the rest of the paint.
 #include "platform/win32/canvas.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/form.h"
 #include "platform/win32/gdi_cache.h"
 #include "platform/win32/handles.h"
@@ -15,12 +16,14 @@
 namespace platform::win32 {
 namespace {
 
-// A device context of the canvas's own, or the paint's, with its state to come back to.
+// A device context of the canvas's own, or the paint's, with its state to come back to. The program
+// draws in layout pixels; the DC takes them at the window's DPI.
 struct Canvas {
     HWND window;
     HDC dc;
     bool paint;
     int saved;
+    int dpi;
 };
 
 // A font made for the canvas and the font it displaced, which comes back before it is deleted.
@@ -62,10 +65,10 @@ void* OpenCanvas(TForm& form) {
     const HWND window = WindowHandle(form);
     if (!window) return nullptr;
     if (const FormPeer* painting = FormPeer::Of(window); painting && painting->PaintDC())
-        return new Canvas{window, painting->PaintDC(), true, SaveDC(painting->PaintDC())};
+        return new Canvas{window, painting->PaintDC(), true, SaveDC(painting->PaintDC()), WindowDpi(window)};
     const HDC dc = GetDC(window);
     if (!dc) throw rtl::EOutOfResources("Canvas does not allow drawing");
-    return new Canvas{window, dc, false, 0};
+    return new Canvas{window, dc, false, 0, WindowDpi(window)};
 }
 
 void CloseCanvas(void* canvas) {
@@ -77,7 +80,10 @@ void CloseCanvas(void* canvas) {
 }
 
 void* SelectCanvasFont(void* canvas, const TTextStyle& style) {
-    const LOGFONTW logFont = LogFontOf(style);
+    const int dpi = CanvasOf(canvas).dpi;
+    LOGFONTW logFont = LogFontOf(style);
+    logFont.lfHeight = Representable(ToDpi(logFont.lfHeight, dpi));
+    logFont.lfWidth = Representable(ToDpi(logFont.lfWidth, dpi));
     GdiObject<HFONT> font(CreateFontIndirectW(&logFont));
     // A font the system cannot make leaves the one selected before in place.
     const HGDIOBJ previous = font.get() ? SelectObject(CanvasOf(canvas).dc, font.get()) : nullptr;
@@ -109,19 +115,27 @@ void FillCanvasRect(void* canvas, int x, int y, int width, int height, TColor co
     const auto end = [](int from, int length) {
         return static_cast<LONG>(std::min<std::int64_t>(std::int64_t{from} + length, INT_MAX));
     };
-    const RECT rect{x, y, end(x, width), end(y, height)};
-    FillRect(CanvasOf(canvas).dc, &rect, BrushFor(color));
+    const Canvas& c = CanvasOf(canvas);
+    // Both edges scaled, so that rectangles side by side stay side by side at any DPI.
+    const RECT rect{ToDpi(x, c.dpi), ToDpi(y, c.dpi), ToDpi(end(x, width), c.dpi),
+                    ToDpi(end(y, height), c.dpi)};
+    FillRect(c.dc, &rect, BrushFor(color));
 }
 
 void CanvasTextOut(void* canvas, int x, int y, std::string_view text) {
+    const Canvas& c = CanvasOf(canvas);
     const std::wstring wide = Widen(text);
-    ExtTextOutW(CanvasOf(canvas).dc, x, y, 0, nullptr, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+    ExtTextOutW(c.dc, ToDpi(x, c.dpi), ToDpi(y, c.dpi), 0, nullptr, wide.c_str(),
+                static_cast<UINT>(wide.size()), nullptr);
 }
 
 TSize FormOuterSize(const TForm& form) {
     RECT rect{};
-    if (const HWND window = WindowHandle(form)) GetWindowRect(window, &rect);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    const HWND window = WindowHandle(form);
+    if (!window) return {};
+    GetWindowRect(window, &rect);
+    const int dpi = WindowDpi(window);
+    return {FromDpi(rect.right - rect.left, dpi), FromDpi(rect.bottom - rect.top, dpi)};
 }
 
 } // namespace platform::native

@@ -3,6 +3,7 @@
 // with it: it is loaded when a dialog is first wanted rather than at every start.
 #include "platform/dialogs.h"
 #include "platform/native.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/gdi_cache.h"
 #include "platform/win32/late_loaded.h"
 #include "platform/win32/win32.h"
@@ -72,7 +73,7 @@ bool SameFace(const LOGFONTW& a, const LOGFONTW& b) { return lstrcmpiW(a.lfFaceN
 // Only what the user changed is taken, so that OK alone keeps a face that is not installed.
 void TakeChanges(TFont& font, const LOGFONTW& chosen, const LOGFONTW& shown) {
     if (!SameFace(chosen, shown)) font.Name = Narrow(chosen.lfFaceName);
-    if (chosen.lfHeight != shown.lfHeight) font.Height = std::abs(chosen.lfHeight);
+    if (chosen.lfHeight != shown.lfHeight) font.Height = FromDpi(std::abs(chosen.lfHeight), SystemDpi());
     if (chosen.lfCharSet != shown.lfCharSet) font.Charset = chosen.lfCharSet;
     if (chosen.lfWeight != shown.lfWeight) font.Bold = chosen.lfWeight > FW_NORMAL;
     if (chosen.lfItalic != shown.lfItalic) font.Italic = chosen.lfItalic != 0;
@@ -99,7 +100,8 @@ bool ExecuteSaveDialog(TSaveDialog& dialog) {
 
 bool ExecuteFontDialog(TFontDialog& dialog) {
     const ComDlg32& dialogs = Required<ComDlg32>();
-    LOGFONTW logFont = LogFontOf(dialog.Font);
+    // The dialog shows points on the screen's DC, at the system's DPI.
+    LOGFONTW logFont = LogFontOf(dialog.Font, SystemDpi());
     CHOOSEFONTW request{};
     request.lStructSize = sizeof request;
     request.hwndOwner = GetActiveWindow();

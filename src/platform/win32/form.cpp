@@ -2,6 +2,7 @@
 // the system tells a window (closing, activation, dropped files, the session's end).
 #include "platform/win32/form.h"
 #include "platform/native.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/gdi_cache.h"
 #include "platform/win32/win32.h"
 #include "platform/win32/window_classes.h"
@@ -32,13 +33,20 @@ WindowStyle StyleOf(const TForm& form) {
     return {kFormClass, frame | WS_CLIPCHILDREN, exStyle};
 }
 
-// Outer size of a form for its client size, within what the window system keeps, so that no sum
-// with a frame overflows on the way.
-SIZE FrameSize(const TForm& form, DWORD style, DWORD exStyle) {
-    RECT rect{0, 0, WindowSystemSide(form.ClientWidth()), WindowSystemSide(form.ClientHeight())};
-    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+// Outer size of a form for its client size at a DPI, within what the window system keeps, so that
+// no sum with a frame overflows on the way.
+SIZE FrameSize(const TForm& form, DWORD style, DWORD exStyle, int dpi) {
+    const SIZE client{WindowSystemSide(ToDpi(form.ClientWidth(), dpi)),
+                      WindowSystemSide(ToDpi(form.ClientHeight(), dpi))};
+    const RECT rect = FrameFor(client, style, exStyle, dpi);
     return {WindowSystemSide(rect.right - rect.left), WindowSystemSide(rect.bottom - rect.top)};
 }
+
+// A place on the desktop: one mapping for every window, by the system's DPI.
+int DesktopPlace(int layout) { return WindowSystemPlace(ToDpi(layout, SystemDpi())); }
+
+// The message a window gets when it has moved to a screen of another scale (Windows 8.1 and later).
+constexpr UINT kDpiChanged = 0x02E0;
 
 UINT ShowCommand(TWindowState state) {
     switch (state) {
@@ -88,10 +96,11 @@ std::vector<HWND> FormPeer::TabStops() const {
 
 HWND FormPeer::Create() {
     const WindowStyle kind = StyleOf(form_);
-    const SIZE size = FrameSize(form_, kind.style, kind.exStyle);
+    // Sized at the system's DPI until the window knows the screen it stands on (Made).
+    const SIZE size = FrameSize(form_, kind.style, kind.exStyle, SystemDpi());
     // A form never placed goes where the system puts a new window.
-    const int x = form_.Placed() ? WindowSystemPlace(form_.Left()) : CW_USEDEFAULT;
-    const int y = form_.Placed() ? WindowSystemPlace(form_.Top()) : CW_USEDEFAULT;
+    const int x = form_.Placed() ? DesktopPlace(form_.Left()) : CW_USEDEFAULT;
+    const int y = form_.Placed() ? DesktopPlace(form_.Top()) : CW_USEDEFAULT;
     // A window of its own beside the main window, with its own task-bar entry.
     const HWND parent = form_.ParentIsDesktop ? GetDesktopWindow() : nullptr;
     return MakeWindow(kind, Widen(form_.Caption()), {x, y}, size, parent, nullptr);
@@ -99,6 +108,7 @@ HWND FormPeer::Create() {
 
 void FormPeer::Made() {
     Forms().push_back(this);
+    if (WindowDpi(window_) != SystemDpi()) Resize();
     if (form_.TransparentColor)
         SetLayeredWindowAttributes(window_, ColorRef(form_.TransparentColorValue), 0, LWA_COLORKEY);
 }
@@ -141,15 +151,30 @@ void FormPeer::Show() {
 
 void FormPeer::Place() {
     if (form_.Placed())
-        SetWindowPos(window_, nullptr, WindowSystemPlace(form_.Left()), WindowSystemPlace(form_.Top()), 0, 0,
+        SetWindowPos(window_, nullptr, DesktopPlace(form_.Left()), DesktopPlace(form_.Top()), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormPeer::Resize() {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-    const SIZE size = FrameSize(form_, style, exStyle);
+    const SIZE size = FrameSize(form_, style, exStyle, WindowDpi(window_));
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// On a screen of another scale: where the system suggests, at the form's size at the new DPI, and
+// everything inside laid out again. A maximised window is sized by the system itself.
+void FormPeer::ChangeDpi(const RECT& suggested) {
+    const bool normal = !IsZoomed(window_) && !IsIconic(window_);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    const SIZE size = FrameSize(form_, style, exStyle, WindowDpi(window_));
+    if (normal)
+        SetWindowPos(window_, nullptr, suggested.left, suggested.top, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    for (TControl* child : form_.Controls())
+        if (child->Handle) child->Handle->Relay();
+    RedrawWindow(window_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 // Non-dialog windows lose the focused control when they are deactivated; keep it for the return.
@@ -197,6 +222,9 @@ LRESULT FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ACTIVATE:
         return Activate(wParam, lParam);
+    case kDpiChanged:
+        ChangeDpi(*reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SIZE:
         // The user's minimising, maximising and restoring; a window being made is not shown yet.
         if (IsWindowVisible(window_) && wParam <= SIZE_MAXIMIZED) form_.UserChangedState(StateOf(wParam));

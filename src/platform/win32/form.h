@@ -35,6 +35,7 @@ class FormPeer : public ContainerPeer {
 
   private:
     void Resize();
+    void ChangeDpi(const RECT& suggested);
     LRESULT Activate(WPARAM wParam, LPARAM lParam);
     void Paint();
 

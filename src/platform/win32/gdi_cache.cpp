@@ -1,6 +1,7 @@
 // The GDI objects shared by the windows, and the measuring of a label's text with them.
 #include "platform/win32/gdi_cache.h"
 #include "platform/native.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/handles.h"
 
 #include <cstdlib>
@@ -15,9 +16,10 @@ COLORREF ColorRef(TColor color) {
     return (color & 0x80000000u) ? GetSysColor(static_cast<int>(color & 0xFF)) : static_cast<COLORREF>(color);
 }
 
-LOGFONTW LogFontOf(const TFont& font) {
+LOGFONTW LogFontOf(const TFont& font, int dpi) {
     LOGFONTW logFont{};
-    logFont.lfHeight = -std::abs(font.Height); // the character height, as the font dialog shows it in points
+    // The character height, as the font dialog shows it in points.
+    logFont.lfHeight = -std::abs(ToDpi(font.Height, dpi));
     logFont.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
     logFont.lfItalic = font.Italic;
     logFont.lfUnderline = font.Underline;
@@ -27,15 +29,17 @@ LOGFONTW LogFontOf(const TFont& font) {
     return logFont;
 }
 
-HFONT FontFor(const TFont& font, bool crisp) {
+HFONT FontFor(const TFont& font, int dpi, bool crisp) {
+    // The key's height is the one the font is made at.
     static std::vector<std::pair<std::pair<TFont, bool>, GdiObject<HFONT>>> cache;
     TFont plain = font;
     plain.Color = 0;
+    plain.Height = ToDpi(font.Height, dpi);
     const std::pair key{plain, crisp};
     for (const auto& [known, handle] : cache)
         if (known == key) return handle.get();
 
-    LOGFONTW logFont = LogFontOf(font);
+    LOGFONTW logFont = LogFontOf(font, dpi);
     if (crisp) logFont.lfQuality = NONANTIALIASED_QUALITY;
     cache.emplace_back(key, GdiObject<HFONT>(CreateFontIndirectW(&logFont)));
     return cache.back().second.get();
@@ -75,13 +79,16 @@ TSize MeasureText(const TFont& font, std::string_view text) {
     static const HDC measuring = MeasuringDC();
     std::optional<ScreenDC> screen;
     const HDC dc = measuring ? measuring : screen.emplace().get();
-    const Selection selected(dc, FontFor(font));
+    // Measured in the font the windows show at the system's DPI, and given back in layout pixels
+    // that hold it there.
+    const int dpi = SystemDpi();
+    const Selection selected(dc, FontFor(font, dpi));
     const std::wstring wide = Widen(text);
     SIZE size{};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    return {size.cx, metrics.tmHeight};
+    return {FromDpiAtLeast(size.cx, dpi), FromDpiAtLeast(metrics.tmHeight, dpi)};
 }
 
 } // namespace platform::native

@@ -10,10 +10,12 @@ namespace platform::win32 {
 COLORREF ColorRef(TColor color);
 // The logical font of a control's font: its character height (without internal leading), weight,
 // effects, character set and face. The colour is the text colour, no part of the font.
-LOGFONTW LogFontOf(const TFont& font);
-// The font, made at its first use. A crisp one is drawn without smoothing, for a colour-keyed
-// window, where smoothed edges would leave a fringe of blended key colour around the letters.
-HFONT FontFor(const TFont& font, bool crisp = false);
+// Its height is a layout number, made `dpi`'s pixels.
+LOGFONTW LogFontOf(const TFont& font, int dpi);
+// The font at a DPI, made at its first use. A crisp one is drawn without smoothing, for a
+// colour-keyed window, where smoothed edges would leave a fringe of blended key colour around the
+// letters.
+HFONT FontFor(const TFont& font, int dpi, bool crisp = false);
 HBRUSH BrushFor(TColor color);
 
 } // namespace platform::win32

@@ -14,6 +14,13 @@
 #include <optional>
 #include <string>
 
+// Declared by the system's headers only for the Windows versions that have them, newer than the
+// oldest the program runs on: named here for their types alone, and called through loaded pointers.
+extern "C" {
+WINUSERAPI UINT WINAPI GetDpiForWindow(HWND window);
+WINUSERAPI BOOL WINAPI AdjustWindowRectExForDpi(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi);
+}
+
 // The open-file, save-file and font dialogs.
 #define TOLVIK_COMDLG32_FUNCTIONS(F)                                                                         \
     F(GetOpenFileNameW)                                                                                      \
@@ -28,6 +35,10 @@
     F(InternetSetOptionW)                                                                                    \
     F(InternetCombineUrlW)                                                                                   \
     F(HttpQueryInfoW)
+// A window's own scale under per-monitor awareness (Windows 10 1607 and later).
+#define TOLVIK_USER32_DPI_FUNCTIONS(F)                                                                       \
+    F(GetDpiForWindow)                                                                                       \
+    F(AdjustWindowRectExForDpi)
 // The automation strings of the voice's calls.
 #define TOLVIK_OLEAUT32_FUNCTIONS(F)                                                                         \
     F(SysAllocStringLen)                                                                                     \
@@ -63,6 +74,12 @@ struct WinInet {
     static constexpr wchar_t kFile[] = L"wininet.dll";
     TOLVIK_WININET_FUNCTIONS(TOLVIK_LATE_POINTER)
     bool Load(HMODULE module) { return module TOLVIK_WININET_FUNCTIONS(TOLVIK_LATE_LOAD); }
+};
+
+struct User32Dpi {
+    static constexpr wchar_t kFile[] = L"user32.dll";
+    TOLVIK_USER32_DPI_FUNCTIONS(TOLVIK_LATE_POINTER)
+    bool Load(HMODULE module) { return module TOLVIK_USER32_DPI_FUNCTIONS(TOLVIK_LATE_LOAD); }
 };
 
 struct OleAut32 {

@@ -22,7 +22,7 @@ std::unordered_map<HWND, Peer*>& Peers() {
     return *peers;
 }
 
-HFONT FontOf(const TControl& control) { return FontFor(control.Font(), InKeyedForm(control)); }
+HFONT FontOf(const TControl& control, int dpi) { return FontFor(control.Font(), dpi, InKeyedForm(control)); }
 
 } // namespace
 
@@ -86,6 +86,12 @@ void ContainerPeer::ApplyFont() {
 // The stops that Tab visits, in order: a container's children by TabOrder, and after a tab control's
 // strip the controls of the page in front. The dialog manager would walk the windows instead, and
 // it never stops on a tab control that holds its pages.
+void ContainerPeer::Relay() {
+    Peer::Relay();
+    for (TControl* child : container_.Controls())
+        if (child->Handle) child->Handle->Relay();
+}
+
 void ContainerPeer::AddChildStops(std::vector<HWND>& stops) const {
     for (const TControl* child : WindowOrder(container_)) {
         const HWND w = WindowHandle(*child);
@@ -152,7 +158,7 @@ void Peer::Realize() {
     if (window_) return;
     window_ = Create();
     Register(window_, *this);
-    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control_)), FALSE);
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control_, Dpi())), FALSE);
     Made();
 }
 
@@ -186,7 +192,14 @@ void Peer::Show() { ShowWindows(SW_SHOW); }
 void Peer::Hide() { ShowWindows(SW_HIDE); }
 
 void Peer::ApplyFont() {
-    if (window_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control_)), TRUE);
+    if (window_) SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control_, Dpi())), TRUE);
+}
+
+// The font first: a tab control's strip, and with it its page area, follows its font.
+void Peer::Relay() {
+    if (!window_) return;
+    ApplyFont();
+    Place();
 }
 
 LRESULT Peer::Message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -194,7 +207,9 @@ LRESULT Peer::Message(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Peer::Place() {
-    MoveWindow(window_, control_.Left(), control_.Top(), control_.Width(), control_.Height(), TRUE);
+    const POINT at = At();
+    const SIZE size = Size();
+    MoveWindow(window_, at.x, at.y, size.cx, size.cy, TRUE);
 }
 
 void Peer::ShowText() { SetWindowTextW(window_, Widen(control_.Caption()).c_str()); }
@@ -217,6 +232,8 @@ HWND Peer::CreateChild(const WindowStyle& kind) const {
 }
 
 HWND Peer::ParentWindow() const { return control_.Parent() ? WindowHandle(*control_.Parent()) : nullptr; }
+
+int Peer::Dpi() const { return WindowDpi(window_ ? window_ : ParentWindow()); }
 
 void Attach(TControl& control, std::unique_ptr<Peer> peer) {
     RegisterClasses();

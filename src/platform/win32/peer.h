@@ -8,6 +8,7 @@
 // page when the page first comes to the front (every window costs start-up time, under Wine above
 // all). Until then the portable object holds all the state, and making the window copies it.
 #include "platform/controls.h"
+#include "platform/win32/dpi.h"
 #include "platform/win32/wide.h"
 
 #include <commctrl.h>
@@ -60,6 +61,9 @@ class Peer {
     virtual void Show();
     void Hide();
     virtual void ApplyFont();
+    // Lays the window out again at its DPI, its font and place, after it moved to a screen of
+    // another scale; a container does the same for the windows inside.
+    virtual void Relay();
 
     // What the window tells its parent (WM_COMMAND, WM_NOTIFY).
     virtual void Command(WORD) {}
@@ -99,9 +103,13 @@ class Peer {
     // The same with the control's own caption, place, size and visibility.
     HWND CreateChild(const WindowStyle& kind) const;
     HWND ParentWindow() const;
-    // The control's place in its parent's client area, and its size.
-    POINT At() const { return {control_.Left(), control_.Top()}; }
-    SIZE Size() const { return {control_.Width(), control_.Height()}; }
+    // The DPI the window is laid out at: its own, or before it is made its parent's.
+    int Dpi() const;
+    // A layout number at that DPI.
+    int Scaled(int layout) const { return ToDpi(layout, Dpi()); }
+    // The control's place in its parent's client area, and its size, at that DPI.
+    POINT At() const { return {Scaled(control_.Left()), Scaled(control_.Top())}; }
+    SIZE Size() const { return {Scaled(control_.Width()), Scaled(control_.Height())}; }
 
     TControl& control_;
     HWND window_ = nullptr;
@@ -131,6 +139,7 @@ class ContainerPeer : public Peer {
     explicit ContainerPeer(TWinControl& container) : Peer(container), container_(container) {}
     void RealizeTree() override;
     void ApplyFont() override;
+    void Relay() override;
     // The tab stops among the controls inside, in the order Tab visits them.
     void AddChildStops(std::vector<HWND>& stops) const;
 

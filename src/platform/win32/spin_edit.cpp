@@ -63,15 +63,14 @@ class FieldPeer : public Peer {
   protected:
     HWND Create() override {
         return CreateChild({L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE}, Widen(field_.Caption()), At(),
-                           {FieldWidth(), field_.Height()}, field_.Visible());
+                           FieldSize(), field_.Visible());
     }
 
     void Made() override {
         Subclass(window_);
         const DWORD style = WS_CHILD | (field_.Visible() ? WS_VISIBLE : 0);
-        arrows_ = MakeWindow({UPDOWN_CLASSW, style, 0}, L"",
-                             {field_.Left() + field_.Width() - kArrowsWidth, field_.Top()},
-                             {kArrowsWidth, field_.Height()}, GetParent(window_), nullptr);
+        arrows_ =
+            MakeWindow({UPDOWN_CLASSW, style, 0}, L"", ArrowsAt(), ArrowsSize(), GetParent(window_), nullptr);
         Register(arrows_, *this);
         // The field has no bounds; the arrows only say which way, and the position never moves.
         SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(-10), 10);
@@ -79,8 +78,10 @@ class FieldPeer : public Peer {
     }
 
     void Place() override {
-        MoveWindow(window_, field_.Left(), field_.Top(), FieldWidth(), field_.Height(), TRUE);
-        MoveWindow(arrows_, field_.Left() + FieldWidth(), field_.Top(), kArrowsWidth, field_.Height(), TRUE);
+        const POINT at = At(), arrowsAt = ArrowsAt();
+        const SIZE size = FieldSize(), arrowsSize = ArrowsSize();
+        MoveWindow(window_, at.x, at.y, size.cx, size.cy, TRUE);
+        MoveWindow(arrows_, arrowsAt.x, arrowsAt.y, arrowsSize.cx, arrowsSize.cy, TRUE);
     }
 
     // The program writes the text: no user edit to report; the caret goes to its end.
@@ -98,7 +99,12 @@ class FieldPeer : public Peer {
     }
 
   private:
-    int FieldWidth() const { return std::max(0, field_.Width() - kArrowsWidth); }
+    // The text part and the arrows right of it, at the window's DPI.
+    SIZE FieldSize() const {
+        return {Scaled(std::max(0, field_.Width() - kArrowsWidth)), Scaled(field_.Height())};
+    }
+    POINT ArrowsAt() const { return {At().x + FieldSize().cx, At().y}; }
+    SIZE ArrowsSize() const { return {Scaled(kArrowsWidth), Scaled(field_.Height())}; }
     void Step(int delta) {
         Application.Dispatch([&] { field_.Step(delta); });
     }

@@ -19,16 +19,38 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 namespace {
+
+// The shape the X server holds for a window, in its pixels (here, at scale 1, the window's own):
+// what the front end gives it, rather than what Qt was told.
+QRegion ShapeOnTheServer(QWidget* window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return {};
+    const auto cookie = xcb_shape_get_rectangles(connection, static_cast<xcb_window_t>(window->winId()),
+                                                 XCB_SHAPE_SK_BOUNDING);
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(connection, cookie, nullptr);
+    if (!reply) return {};
+    QRegion shape;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply);
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+        shape += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    std::free(reply);
+    return shape;
+}
 
 class QtFloatingWord : public QtProgramTest {
   protected:
@@ -60,7 +82,7 @@ TEST_F(QtFloatingWord, BorderlessOnTopShapedToItsTextAndCentredOnce) {
 
     // Only the text is left of the window: the key-coloured corner is cut away, a letter's pixel stays.
     const QImage pixels = word->grab().toImage();
-    const QRegion shape = word->mask();
+    const QRegion shape = ShapeOnTheServer(word);
     EXPECT_FALSE(shape.contains(QPoint(0, 0)));
     EXPECT_FALSE(shape.contains(QPoint(word->width() - 1, word->height() - 1)));
     int textPixels = 0;
@@ -100,10 +122,10 @@ TEST_F(QtFloatingWord, TicksLeaveTheKeyboardWithTheWindowThatHadIt) {
 TEST_F(QtFloatingWord, TextInTheKeyColourIsSeeThroughToo) {
     StartAndWaitForTheWord();
     Form2->Label1.SetFontColor(8421631);
-    const QRegion shape = W(*Form2)->mask();
+    const QRegion shape = ShapeOnTheServer(W(*Form2));
     EXPECT_FALSE(shape.intersects(W(*Form2)->rect())) << "nothing of the window is left";
     Form2->Label1.SetFontColor(clBlue);
-    EXPECT_TRUE(W(*Form2)->mask().intersects(W(*Form2)->rect()));
+    EXPECT_TRUE(ShapeOnTheServer(W(*Form2)).intersects(W(*Form2)->rect()));
 }
 
 TEST_F(QtFloatingWord, FontDialogChoosesFaceSizeAndColourTogether) {
@@ -160,7 +182,7 @@ TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
         SCOPED_TRACE(face);
         QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
         Form1->WordList.LoadFromBytes("\xC6\xA8\xCB\xD2\xDB\xC9 \xD8\xCC\xC5\xCB\xDC = YELLOW BUMBLEBEE\r\n",
-                                AnsiToUtf8);
+                                      AnsiToUtf8);
         Form1->FontDialog1.Font.Name = face;
         StartAndWaitForTheWord();
         QWidget* word = W(*Form2);
@@ -205,7 +227,7 @@ TEST_F(QtFloatingWord, AWordWiderThanTheWindowSystemTakesIsClipped) {
     EXPECT_EQ(word->size(), QSize(32767, 49));
     EXPECT_EQ(Form2->Left(), 0) << "centred, but never left of the desktop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return word->pos().x() == 0; }, 2000)) << word->pos().x();
-    const QRegion shape = word->mask();
+    const QRegion shape = ShapeOnTheServer(word);
     EXPECT_FALSE(shape.isEmpty()) << "the part of the word on the screen shows";
     EXPECT_LE(shape.boundingRect().right(), 1023) << "nothing is shaped beyond the screen";
 
