@@ -8,7 +8,7 @@ namespace layout {
 struct Row {
     const char* parent;
     const char* name;
-    const char* kind; // "tabs", "page", "label", "button", "check", "spin"
+    const char* kind; // "tabs", "page", "label", "button", "check", "spin", "combo"
     int left, top, width, height;
     const char* caption; // nullptr: set at start-up (the site address)
     int tabOrder;        // -1: not a tab stop
@@ -85,6 +85,11 @@ inline constexpr Row kMainWindow[] = {
     {"TabSheet4",    "Label24",      "label",  426, 44,  60,  13,  "помнить, %",                  -1},
     // A grade that the log did not take: red, hidden and empty until then.
     {"TabSheet4",    "Label25",      "label",  122, 84,  0,   13,  "",                            -1},
+    // The order the modes take the lines in, its heading, and the note, shown in the memory order,
+    // that the start fields count for nothing there.
+    {"TabSheet4",    "ComboBox1",    "combo",  222, 19,  100, 21,  "",                            8},
+    {"TabSheet4",    "Label26",      "label",  222, 3,   96,  13,  "порядок в режимах",           -1},
+    {"TabSheet4",    "Label27",      "label",  222, 44,  190, 13,  "поле «с какого слово начать» не нужно", -1},
     // clang-format on
 };
 

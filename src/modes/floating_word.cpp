@@ -35,7 +35,9 @@ int MulDiv(int number, int numerator, int denominator) {
 
 // The box's side from the formula, or, where the text measured in its font needs more (capitals, a
 // wide face), as much as the text needs, so that no letter is cut.
-std::int32_t AtLeast(std::int32_t side, std::int64_t needed) { return needed > side ? rtl::Wrap32(needed) : side; }
+std::int32_t AtLeast(std::int32_t side, std::int64_t needed) {
+    return needed > side ? rtl::Wrap32(needed) : side;
+}
 
 } // namespace
 
@@ -85,7 +87,9 @@ void FloatingWordMode::Attach(TForm2& window) {
     window.FontDialog = &controls_.FontDialog;
 }
 
-int FloatingWordMode::FontDialogPoints() const { return FontPointSize(controls_.FontDialog.Font, PixelsPerInch()); }
+int FloatingWordMode::FontDialogPoints() const {
+    return FontPointSize(controls_.FontDialog.Font, PixelsPerInch());
+}
 
 void FloatingWordMode::Start() {
     if (!DictionaryChosen(lines_.Count())) return;
@@ -99,16 +103,18 @@ void FloatingWordMode::Start() {
 
 void FloatingWordMode::Stop() {
     Timer.SetEnabled(false);
+    Shown.reset();
     window_->Close();
     Tell(OnStop);
 }
 
 void FloatingWordMode::Tick() {
     Timer.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
-    const std::int32_t index = cursor_.Advance(lines_.Count());
-    const std::string line = lines_.Line(index);
+    const ShownLine shown = cursor_.Advance();
+    const std::string& line = shown.text;
     window_->Label1.SetCaption(line);
-    controls_.LineNumber.SetCaption(std::to_string(index));
+    controls_.LineNumber.SetCaption(std::to_string(shown.number));
+    Shown = shown.card;
 
     const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
     const int points = FontDialogPoints();
@@ -120,12 +126,13 @@ void FloatingWordMode::Tick() {
     const TSize text =
         window_->Visible() ? TSize{label.Width(), label.Height()} : LabelExtent(window_->ShowingFont(), line);
     window_->SetClientSize(
-        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)), std::int64_t{label.Left()} * 2 + text.cx),
+        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
+                std::int64_t{label.Left()} * 2 + text.cx),
         AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)), std::int64_t{label.Top()} + text.cy));
     window_->Show();
 
-    cursor_.WrapAfterShown(lines_.Count());
-    NextLine = LineAfterCursor(cursor_.Index);
+    cursor_.WrapAfterShown();
+    if (const auto next = cursor_.DictionaryNext()) NextLine = next;
     Tell(OnProgress);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -51,8 +52,10 @@ class FloatingWordMode {
     // The box reserved for the line in a tick.
     std::int32_t WordBoxWidth = 0;
     std::int32_t WordBoxHeight = 0;
-    // The line after the one shown last in this run.
+    // The line after the one shown last in this run in the dictionary's order.
     std::optional<std::int32_t> NextLine;
+    // The card shown now, when the memory order chose it.
+    std::optional<std::size_t> Shown;
 
     void Start();
     void Stop();

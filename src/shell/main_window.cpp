@@ -105,6 +105,9 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label23,      426,  3,   68,   13,    "новых в день");
     Place(Label24,      426,  44,  60,   13,    "помнить, %");
     Place(Label25,      122,  84,  0,    13,    "");
+    Place(ComboBox1,    222,  19,  100,  21,    "",                                  8);
+    Place(Label26,      222,  3,   96,   13,    "порядок в режимах");
+    Place(Label27,      222,  44,  190,  13,    "поле «с какого слово начать» не нужно");
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
     // The question large, the answer as large as mode three's line.
@@ -112,6 +115,9 @@ TForm1::TForm1() : TForm("Form1") {
     Label22.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
     Label25.SetFontColor(clRed);
     Label25.SetVisible(false);
+    ComboBox1.SetItems({"по словарю", "по памяти"});
+    ComboBox1.SetItemIndex(0);
+    Label27.SetVisible(false);
 
     // The heading over each field names it for assistive tools.
     Label6.FocusControl = &SpinEdit1;
@@ -123,6 +129,7 @@ TForm1::TForm1() : TForm("Form1") {
     Label14.FocusControl = &SpinEdit3;
     Label23.FocusControl = &SpinEdit8;
     Label24.FocusControl = &SpinEdit9;
+    Label26.FocusControl = &ComboBox1;
 
     PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
     PageControl1.SetActivePage(&TabSheet1);

@@ -91,6 +91,9 @@ class TForm1 : public TForm {
     TLabel Label23{&TabSheet4, "Label23"};
     TLabel Label24{&TabSheet4, "Label24"};
     TLabel Label25{&TabSheet4, "Label25"};
+    TComboBox ComboBox1{&TabSheet4, "ComboBox1"};
+    TLabel Label26{&TabSheet4, "Label26"};
+    TLabel Label27{&TabSheet4, "Label27"};
 
     // Not drawn
     TTimer Timer5{"Timer5"};
@@ -101,12 +104,16 @@ class TForm1 : public TForm {
     rtl::LineList WordList;
     // Full path of the dictionary loaded last, in this run or before.
     std::string DictionaryPath;
+    // What the learner knows of the dictionary's lines, replayed from the review log when first needed
+    // after a load; the review tab also makes the modes' rounds in the memory order.
+    learn::Memory Memory;
+    ReviewTab Review{*this, Memory};
     // The order the modes take the lines in.
     DictionaryOrder Lines{WordList};
-    // The line count that modes one and three share.
-    LineCursor Cursor;
+    // The line count, or the round, that modes one and three share.
+    LineCursor Cursor{Lines, &Review};
     FloatingWordMode ModeOne{{SpinEdit1, SpinEdit5, Label1, FontDialog1}, Lines, Cursor};
-    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines};
+    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines, &Review};
     // Page three's own start field, beside its start button.
     ReadAloudMode ModeThree{{SpinEdit3, SpinEdit4, SpinEdit2, CheckBox3, Label11, Label13}, Lines, Cursor};
     UpdateCheck Update{[this] { Label2.SetVisible(true); }};
@@ -119,9 +126,6 @@ class TForm1 : public TForm {
     std::string StartDictionary;
     // Saves the state a few seconds after a change, so that a crash loses little.
     TTimer SaveTimer{"SaveTimer"};
-    // What the learner knows of the dictionary's lines, replayed from the review log at each load.
-    learn::Memory Memory;
-    ReviewTab Review{*this, Memory};
 
     void FormCreate();
     void FormClose();

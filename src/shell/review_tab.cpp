@@ -2,6 +2,7 @@
 #include "shell/review_tab.h"
 
 #include "learn/captions.h"
+#include "learn/memory_round.h"
 #include "learn/review_log.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
@@ -78,10 +79,42 @@ int ReviewTab::RetentionPercent() const {
 void ReviewTab::DictionaryLoaded(const rtl::LineList& dictionary) {
     card_.reset();
     HideFailure();
-    memory_.SetDictionary(dictionary);
-    Replay();
-    Present();
+    dictionary_ = &dictionary;
+    ++generation_;
+    form_.Timer5.SetEnabled(false);
+    if (form_.PageControl1.ActivePage() == &form_.TabSheet4) Present();
 }
+
+void ReviewTab::BuildCards() {
+    if (!dictionary_) return;
+    memory_.SetDictionary(*dictionary_);
+    dictionary_ = nullptr;
+    Replay();
+}
+
+const learn::Memory& ReviewTab::Cards() {
+    BuildCards();
+    return memory_;
+}
+
+void ReviewTab::ChooseModesOrder(int order) {
+    form_.ComboBox1.SetItemIndex(order);
+    ShowModesOrder();
+}
+
+// The note that the start fields do not count shows only while they do not.
+void ReviewTab::ShowModesOrder() { form_.Label27.SetVisible(Chosen()); }
+
+bool ReviewTab::Chosen() const { return form_.ComboBox1.ItemIndex() == 1; }
+
+std::vector<std::size_t> ReviewTab::NewRound() {
+    BuildCards();
+    return learn::MemoryRound(memory_.deck(), memory_.scheduler(), platform::UtcNow(), NewPerDay());
+}
+
+std::int32_t ReviewTab::LineOf(std::size_t card) const { return memory_.deck()[card].line; }
+
+std::string ReviewTab::TextOf(std::size_t card) const { return memory_.Shown(card); }
 
 void ReviewTab::Replay() {
     retentionPercent_ = RetentionPercent();
@@ -103,14 +136,17 @@ void ReviewTab::UserChanged() {
     const bool inFront = form_.PageControl1.ActivePage() == &form_.TabSheet4;
     if (inFront && !inFront_ && card_ && !answerShown_) askedAt_ = platform::TickCount();
     inFront_ = inFront;
+    ShowModesOrder();
+    if (dictionary_ && inFront) return Present();
     // Only the tab's own fields change what it shows; typing in a mode's costs it nothing.
-    if (memory_.Empty()) return;
+    if (dictionary_ || memory_.Empty()) return;
     const bool newRetention = RetentionPercent() != retentionPercent_;
     if (newRetention) Replay();
     if (newRetention || NewPerDay() != newPerDay_) Present();
 }
 
 void ReviewTab::Present() {
+    BuildCards();
     if (memory_.Empty()) return NoDictionary();
     const learn::Time now = platform::UtcNow();
     newPerDay_ = NewPerDay();

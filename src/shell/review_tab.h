@@ -2,9 +2,11 @@
 // The review tab "Повторение": asks the cards of the loaded dictionary in the order the learner's
 // memory needs them, shows each answer on request, and keeps every grade in the review log before the
 // next card comes. Its controls are the main window's; what the learner knows is the main window's
-// learn::Memory, which this tab reads and grades.
+// learn::Memory, which this tab reads and grades. It also holds the order the modes take the lines in
+// ("порядок в режимах"), and makes their rounds when the learner's memory is chosen.
 #include "learn/fsrs.h"
 #include "learn/memory.h"
+#include "modes/line_source.h"
 #include "platform/controls.h"
 #include "platform/voice.h"
 #include "rtl/linelist.h"
@@ -15,15 +17,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TForm1;
 
-class ReviewTab {
+class ReviewTab : public MemoryOrder {
   public:
     ReviewTab(TForm1& form, learn::Memory& memory);
 
-    // A dictionary was loaded: its cards as the log knows them, and the first one to ask.
+    // A dictionary was loaded. Its cards are built from the log when first needed: at once when the
+    // page is in front, otherwise when it comes to the front or a mode or the statistics ask for them,
+    // so that a load for the modes alone does not wait for them.
     void DictionaryLoaded(const rtl::LineList& dictionary);
+    // The cards of the loaded dictionary, built now if they are not yet.
+    const learn::Memory& Cards();
+    // "порядок в режимах": 0 the dictionary's, 1 the learner's memory.
+    void ChooseModesOrder(int order);
+
+    // The modes' memory order.
+    bool Chosen() const override;
+    std::uint64_t Generation() const override { return generation_; }
+    std::vector<std::size_t> NewRound() override;
+    std::int32_t LineOf(std::size_t card) const override;
+    std::string TextOf(std::size_t card) const override;
     // The learner changed something in the window. The page brought to the front shows its question
     // from now; a new retention recomputes the cards from the log, a new daily limit the counts and
     // the card to ask.
@@ -40,6 +56,9 @@ class ReviewTab {
     void Close();
 
   private:
+    // Builds the cards of the dictionary loaded last when they are not built yet.
+    void BuildCards();
+    void ShowModesOrder();
     // Builds the deck's states through the scheduler of the retention in the field; a log that cannot
     // be read leaves every card new and is told.
     void Replay();
@@ -60,7 +79,9 @@ class ReviewTab {
 
     TForm1& form_;
     learn::Memory& memory_;
-    std::optional<std::size_t> card_; // the card asked now
+    const rtl::LineList* dictionary_ = nullptr; // loaded last, its cards not built yet
+    std::uint64_t generation_ = 0;              // of the cards the modes' rounds name
+    std::optional<std::size_t> card_;           // the card asked now
     bool answerShown_ = false;
     std::uint64_t askedAt_ = 0; // TickCount when its question showed
     bool inFront_ = false;      // the page, when the learner last changed something

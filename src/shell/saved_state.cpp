@@ -57,6 +57,10 @@ const Key kModeThreeNext{"ModeThree", "NextLine"};
 const Key kReviewNewPerDay{"Review", "NewPerDay"};
 const Key kReviewRetention{"Review", "Retention"};
 const Key kReviewReadAloud{"Review", "ReadAloud"};
+const Key kReviewModesOrder{"Review", "ModesOrder"};
+
+// The modes' orders as the file names them, in the order of their list.
+const std::vector<std::string> kModesOrders{"dictionary", "memory"};
 
 // ---- Reading an entry back: nothing when it is missing or not of its kind.
 
@@ -147,6 +151,8 @@ platform::TSettings CollectState() {
     number(kReviewNewPerDay, f.SpinEdit8.Value());
     number(kReviewRetention, f.SpinEdit9.Value());
     flag(kReviewReadAloud, f.CheckBox4.Checked());
+    if (const int order = f.ComboBox1.ItemIndex(); order >= 0 && order < std::ssize(kModesOrders))
+        put(kReviewModesOrder, kModesOrders[static_cast<std::size_t>(order)]);
 
     const TFont& font = f.FontDialog1.Font;
     put(kFontName, font.Name);
@@ -214,6 +220,10 @@ void RestoreState() {
     RestoreField(f.SpinEdit8, file.Integer(kReviewNewPerDay));
     RestoreField(f.SpinEdit9, file.Integer(kReviewRetention));
     RestoreBox(f.CheckBox4, file.Boolean(kReviewReadAloud));
+    if (const auto order = file.Text(kReviewModesOrder)) {
+        const auto it = std::find(kModesOrders.begin(), kModesOrders.end(), *order);
+        if (it != kModesOrders.end()) f.Review.ChooseModesOrder(static_cast<int>(it - kModesOrders.begin()));
+    }
 
     TFont& font = f.FontDialog1.Font;
     if (const auto name = file.Text(kFontName)) font.Name = *name;
