@@ -25,6 +25,8 @@ inline constexpr Row kMainWindow[] = {
     {"Form1",        "Label15",      "label",  2,   27,  147, 13,  "количество слов в словаре 0", -1},
     // A failed save's notice, hidden and empty until one fails.
     {"Form1",        "Label19",      "label",  125, 6,   0,   13,  "",                            -1},
+    // Grading keys the program could not have, hidden and empty until then.
+    {"Form1",        "Label28",      "label",  200, 27,  0,   13,  "",                            -1},
 
     {"PageControl1", "TabSheet1",    "page",   0,   0,   0,   0,   "Режим один",                  -1},
     {"TabSheet1",    "SpinEdit1",    "spin",   452, 100, 57,  22,  "0",                           0},

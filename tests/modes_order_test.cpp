@@ -4,6 +4,7 @@
 #include "learn_platform.h"
 
 #include "learn/review_log.h"
+#include "platform/global_key.h"
 
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,126 @@ TEST_F(ModesOrderTest, TheCardsAreBuiltWhenFirstNeeded) {
     headless::SelectPage(Form1->PageControl1, 3);
     EXPECT_EQ(Form1->Memory.deck().size(), 3u);
     EXPECT_EQ(Form1->Label21.Caption(), "слово 1");
+}
+
+// ---- Grades through the keys the whole desktop hands to the program
+
+bool HeldByProgram(char32_t key) {
+    const auto& calls = headless::Calls();
+    const std::string name = std::string("Ctrl+Alt+") + static_cast<char>(key);
+    int held = 0;
+    for (const std::string& call : calls)
+        held += call == "RegisterHotKey " + name ? 1 : call == "UnregisterHotKey " + name ? -1 : 0;
+    return held > 0;
+}
+
+TEST_F(ModesOrderTest, KeysAreTakenOnlyWhileModeOneRunsInTheMemoryOrder) {
+    WriteMixedLog();
+    LoadWords(6);
+    StartModeOne(0);
+    ModeOneNumbers(1);
+    EXPECT_FALSE(HeldByProgram(U'1'));
+    EXPECT_FALSE(headless::PressGlobalKey(U'2')) << "the dictionary's order takes no keys";
+    MemoryOrder();
+    EXPECT_TRUE(HeldByProgram(U'1'));
+    EXPECT_TRUE(HeldByProgram(U'2'));
+    DictionaryOrder();
+    EXPECT_FALSE(HeldByProgram(U'1'));
+    EXPECT_FALSE(HeldByProgram(U'2'));
+    MemoryOrder();
+    headless::Click(Form1->Button2);
+    EXPECT_FALSE(HeldByProgram(U'1'));
+    EXPECT_FALSE(HeldByProgram(U'2'));
+    StartModeOne(0);
+    EXPECT_TRUE(HeldByProgram(U'2'));
+    headless::CloseWindow(*Form1);
+    EXPECT_FALSE(HeldByProgram(U'1'));
+    EXPECT_FALSE(HeldByProgram(U'2'));
+}
+
+TEST_F(ModesOrderTest, AKeyGradesTheFloatingWordInTheLogAndTheWordShowsItForAMoment) {
+    WriteMixedLog();
+    LoadWords(6);
+    MemoryOrder();
+    StartModeOne(0);
+    EXPECT_EQ(ModeOneNumbers(1), Shown{"3"});
+    const platform::TColor own = Form2->Label1.Font().Color;
+    headless::Advance(250);
+    EXPECT_TRUE(headless::PressGlobalKey(U'2'));
+    EXPECT_TRUE(LogText().ends_with("\t3\t250\t" + Word(3) + "\n")) << LogText();
+    EXPECT_EQ(Form2->Label1.Font().Color, platform::clLime);
+    headless::Advance(399);
+    EXPECT_EQ(Form2->Label1.Font().Color, platform::clLime);
+    headless::Advance(1);
+    EXPECT_EQ(Form2->Label1.Font().Color, own);
+
+    EXPECT_EQ(ModeOneNumbers(1), Shown{"2"});
+    EXPECT_TRUE(headless::PressGlobalKey(U'1'));
+    EXPECT_TRUE(LogText().ends_with("\t1\t650\t" + Word(2) + "\n")) << LogText();
+    EXPECT_EQ(Form2->Label1.Font().Color, platform::clWhite);
+    // The round goes on as it was; the grades count on the review tab as its own do: neither review
+    // is due now, and "слово 2" is back in a step of some minutes.
+    EXPECT_EQ(ModeOneNumbers(1), Shown{"1"});
+    EXPECT_EQ(Form2->Label1.Font().Color, own);
+    headless::SelectPage(Form1->PageControl1, 3);
+    EXPECT_EQ(Form1->Label20.Caption(), "новые: 2, изучаемые: 1, к повторению: 0");
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(ModesOrderTest, AGradeTheLogCannotTakeIsToldOnTheReviewTabAndTheWordDoesNotFlash) {
+    LoadWords(3);
+    MemoryOrder();
+    StartModeOne(0);
+    ModeOneNumbers(1);
+    const platform::TColor own = Form2->Label1.Font().Color;
+    // A folder where the file should be: no program can write it.
+    std::filesystem::create_directories(logPath);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(headless::PressGlobalKey(U'2'));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Form1->Label25.Visible());
+    EXPECT_TRUE(Form1->Label25.Caption().starts_with("оценка не записана: ")) << Form1->Label25.Caption();
+    EXPECT_EQ(Form2->Label1.Font().Color, own);
+    EXPECT_TRUE(BoxTexts().empty());
+    std::filesystem::remove(logPath);
+    EXPECT_TRUE(headless::PressGlobalKey(U'2'));
+    EXPECT_FALSE(Form1->Label25.Visible());
+    EXPECT_TRUE(LogText().ends_with("\t3\t0\t" + Word(0) + "\n")) << LogText();
+}
+
+TEST_F(ModesOrderTest, AKeyTheProgramCannotHaveIsToldOnceAndModeOneRunsOn) {
+    WriteMixedLog();
+    LoadWords(6);
+    MemoryOrder();
+    {
+        platform::TGlobalKey other(U'1'); // another program's
+        ASSERT_TRUE(other.Register());
+        StartModeOne(0);
+        EXPECT_TRUE(Form1->Label28.Visible());
+        EXPECT_EQ(Form1->Label28.Caption(), "клавиша Ctrl+Alt+1 недоступна");
+        EXPECT_EQ(ModeOneNumbers(2), (Shown{"3", "2"}));
+        EXPECT_TRUE(headless::PressGlobalKey(U'2')) << "the other key still grades";
+        EXPECT_TRUE(LogText().ends_with(Word(2) + "\n"));
+        headless::Click(Form1->Button2);
+    }
+    // Told once a run: the notice, once read, does not come back at every start.
+    Form1->Label28.SetVisible(false);
+    headless::SetGlobalKeysAvailable(false);
+    StartModeOne(0);
+    EXPECT_FALSE(Form1->Label28.Visible());
+    EXPECT_EQ(ModeOneNumbers(1), Shown{"3"});
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(ModesOrderTest, WithoutAnyKeysOfTheWindowSystemItSaysSo) {
+    headless::SetGlobalKeysAvailable(false);
+    LoadWords(3);
+    MemoryOrder();
+    StartModeOne(0);
+    EXPECT_EQ(Form1->Label28.Caption(), "клавиши Ctrl+Alt+1, Ctrl+Alt+2 недоступны");
+    EXPECT_TRUE(Form1->Label28.Visible());
+    EXPECT_TRUE(Form1->Timer4.Enabled());
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 } // namespace

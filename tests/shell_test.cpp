@@ -154,7 +154,8 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
         // The update notice and the notices of a failed save or grade are hidden until there is
         // something to say; the note on the memory order until it is chosen.
         EXPECT_EQ(control->Visible(), control != &Form1->Label2 && control != &Form1->Label19 &&
-                                          control != &Form1->Label25 && control != &Form1->Label27);
+                                          control != &Form1->Label25 && control != &Form1->Label27 &&
+                                          control != &Form1->Label28);
         if (control->Kind == ControlKind::TabSheet) continue; // placed by its tab control
         EXPECT_EQ(control->Left(), row.left);
         EXPECT_EQ(control->Top(), row.top);

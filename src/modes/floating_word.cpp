@@ -14,6 +14,8 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr TColor kKeyColor = 8421631; // red 255, green 128, blue 128: never seen, only see-through
+// How long a graded word shows in the grade's colour.
+constexpr std::uint32_t kFlashMs = 400;
 
 // The nearest integer to numerator / denominator, an exact half going to the even neighbour.
 std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
@@ -80,6 +82,9 @@ FloatingWordMode::FloatingWordMode(Controls controls, const LineSource& lines, L
     Timer.SetEnabled(false);
     Timer.SetInterval(1000);
     Timer.OnTimer = [this] { Tick(); };
+    FlashTimer.SetEnabled(false);
+    FlashTimer.SetInterval(kFlashMs);
+    FlashTimer.OnTimer = [this] { EndFlash(); };
 }
 
 void FloatingWordMode::Attach(TForm2& window) {
@@ -103,6 +108,7 @@ void FloatingWordMode::Start() {
 
 void FloatingWordMode::Stop() {
     Timer.SetEnabled(false);
+    EndFlash();
     Shown.reset();
     window_->Close();
     Tell(OnStop);
@@ -115,6 +121,8 @@ void FloatingWordMode::Tick() {
     window_->Label1.SetCaption(line);
     controls_.LineNumber.SetCaption(std::to_string(shown.number));
     Shown = shown.card;
+    ShownGeneration = shown.generation;
+    ShownAt = TickCount();
 
     const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
     const int points = FontDialogPoints();
@@ -139,8 +147,24 @@ void FloatingWordMode::Tick() {
 void FloatingWordMode::ChooseFont() {
     // The colour shows at once; size and face wait for the window's next showing after a stop.
     if (!controls_.FontDialog.Execute()) return;
+    EndFlash();
     window_->Label1.SetFontColor(controls_.FontDialog.Font.Color);
     Tell(OnChange);
+}
+
+void FloatingWordMode::Acknowledge(TColor color) {
+    TLabel& label = window_->Label1;
+    if (!ownColor_) ownColor_ = label.Font().Color;
+    label.SetFontColor(color);
+    // A grade given during the flash of another counts its moment afresh.
+    FlashTimer.SetEnabled(false);
+    FlashTimer.SetEnabled(true);
+}
+
+void FloatingWordMode::EndFlash() {
+    FlashTimer.SetEnabled(false);
+    if (ownColor_ && window_) window_->Label1.SetFontColor(*ownColor_);
+    ownColor_.reset();
 }
 
 // A step moves a gap, and the window's edge to the screen's size less the gap, in wrapping 32-bit

@@ -44,10 +44,13 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label2,       430,  20,  125,  13,    "обнаружено обновление");
     Place(Label15,      2,    27,  147,  13,    "количество слов в словаре 0");
     Place(Label19,      125,  6,   0,    13,    "");
+    Place(Label28,      200,  27,  0,    13,    "");
     Label2.SetFontColor(clRed);
     Label2.SetVisible(false);
     Label19.SetFontColor(clRed);
     Label19.SetVisible(false);
+    Label28.SetFontColor(clRed);
+    Label28.SetVisible(false);
 
     Place(TabSheet1,    0,    0,   0,    0,     "Режим один");
     Place(SpinEdit1,    452,  100, 57,   22,    "0",                                 0);
@@ -168,6 +171,7 @@ TForm1::TForm1() : TForm("Form1") {
     Button21.OnClick = [this] { Button21Click(); };
     Button22.OnClick = [this] { Button22Click(); };
     Timer5.OnTimer = [this] { Timer5Timer(); };
+    ComboBox1.OnChange = [this] { ComboBox1Change(); };
     OnShortcut = [this](char32_t key, const TControl* focus) { return FormShortcut(key, focus); };
     // Update notice and site link
     Label2.OnClick = [this] { Label2Click(); };
@@ -209,6 +213,7 @@ void TForm1::AttachWindows(TForm2& word, TForm3& board) {
 void TForm1::FormClose() {
     ModeThree.Closing();
     Review.Close();
+    Grades.Release();
 }
 
 void TForm1::Button7Click() {
@@ -272,8 +277,14 @@ void TForm1::StartTimerTimer() {
 
 // ---- Handlers that pass the click on
 
-void TForm1::Button17Click() { ModeOne.Start(); }
-void TForm1::Button2Click() { ModeOne.Stop(); }
+void TForm1::Button17Click() {
+    ModeOne.Start();
+    Grades.Update();
+}
+void TForm1::Button2Click() {
+    ModeOne.Stop();
+    Grades.Update();
+}
 void TForm1::Button5Click() { ModeOne.ChooseFont(); }
 void TForm1::Button10Click() { ModeOne.ShiftRightGap(kWordStep); }
 void TForm1::Button15Click() { ModeOne.ShiftRightGap(-kWordStep); }

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "rtl/linelist.h"
+#include "shell/floating_grades.h"
 #include "shell/review_tab.h"
 #include "update/update_check.h"
 
@@ -30,6 +31,7 @@ class TForm1 : public TForm {
     TLabel Label2{this, "Label2"};
     TLabel Label15{this, "Label15"};
     TLabel Label19{this, "Label19"};
+    TLabel Label28{this, "Label28"};
 
     // Mode one
     TTabSheet TabSheet1{&PageControl1, "TabSheet1"};
@@ -116,6 +118,8 @@ class TForm1 : public TForm {
     ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines, &Review};
     // Page three's own start field, beside its start button.
     ReadAloudMode ModeThree{{SpinEdit3, SpinEdit4, SpinEdit2, CheckBox3, Label11, Label13}, Lines, Cursor};
+    // Ctrl+Alt+1 and Ctrl+Alt+2 for the word mode one shows in the memory order.
+    FloatingGrades Grades{*this};
     UpdateCheck Update{[this] { Label2.SetVisible(true); }};
     // The modes' timers, by the names the window's layout gives them.
     TTimer& Timer3 = ModeThree.Timer;
@@ -152,6 +156,7 @@ class TForm1 : public TForm {
     void Button21Click();
     void Button22Click();
     void Timer5Timer();
+    void ComboBox1Change();
     bool FormShortcut(char32_t key, const TControl* focus);
     // Update notice and site link
     void Label2Click();

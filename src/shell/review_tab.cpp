@@ -235,18 +235,32 @@ void ReviewTab::Speak(std::string text) {
 void ReviewTab::Grade(learn::Grade grade) {
     if (!card_ || !answerShown_) return;
     const std::uint64_t taken = platform::TickCount() - askedAt_;
-    try {
-        memory_.Grade(*card_, grade, platform::UtcNow(),
-                      static_cast<std::uint32_t>(std::min<std::uint64_t>(taken, learn::kMaxAnswerMs)),
-                      WriteToLog);
-    } catch (const std::exception& error) {
-        // The card stays as it was, on the screen with its answer, for the learner to grade again.
-        TellFailure("оценка не записана", error);
+    // A grade the log does not take leaves the card on the screen with its answer, to grade again.
+    if (!Keep(*card_, grade, static_cast<std::uint32_t>(std::min<std::uint64_t>(taken, learn::kMaxAnswerMs))))
         return;
-    }
-    HideFailure();
     card_.reset();
     Present();
+}
+
+bool ReviewTab::GradeShown(std::size_t card, std::uint64_t generation, learn::Grade grade,
+                           std::uint32_t answerMs) {
+    if (generation != generation_ || dictionary_ || card >= memory_.deck().size()) return false;
+    if (!Keep(card, grade, std::min(answerMs, learn::kMaxAnswerMs))) return false;
+    // The card asked here, if it was that one, has its grade: the next one comes.
+    if (card_ == card) card_.reset();
+    Present();
+    return true;
+}
+
+bool ReviewTab::Keep(std::size_t card, learn::Grade grade, std::uint32_t answerMs) {
+    try {
+        memory_.Grade(card, grade, platform::UtcNow(), answerMs, WriteToLog);
+    } catch (const std::exception& error) {
+        TellFailure("оценка не записана", error);
+        return false;
+    }
+    HideFailure();
+    return true;
 }
 
 bool ReviewTab::Shortcut(char32_t key, const TControl* focus) {
@@ -291,4 +305,5 @@ void TForm1::Button20Click() { Review.Grade(learn::Grade::Hard); }
 void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
 void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
 void TForm1::Timer5Timer() { Review.TimeCame(); }
+void TForm1::ComboBox1Change() { Grades.Update(); }
 bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

@@ -48,6 +48,10 @@ class ReviewTab : public MemoryOrder {
     void ShowAnswer();
     // A grade button or its key, once the answer shows.
     void Grade(learn::Grade grade);
+    // A grade given to the card a mode shows, of a round of `generation`: logged as the tab logs its
+    // own. False when the cards are no longer those of that round, or when the log did not take the
+    // grade, which the tab tells as it tells its own.
+    bool GradeShown(std::size_t card, std::uint64_t generation, learn::Grade grade, std::uint32_t answerMs);
     // The moment came at which a learning step falls due or a new day begins.
     void TimeCame();
     // A key typed in the window outside its fields; true when the tab took it.
@@ -66,6 +70,8 @@ class ReviewTab : public MemoryOrder {
     // the grade buttons' intervals, and the timer for the next change.
     void Present();
     void Ask(std::size_t card);
+    // Keeps the grade in the log and then in the card; false after telling why the log did not take it.
+    bool Keep(std::size_t card, learn::Grade grade, std::uint32_t answerMs);
     void NothingDue(learn::Time now, std::optional<learn::Time> later);
     void NoDictionary();
     void ShowCounts(learn::Time now);
