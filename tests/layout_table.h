@@ -91,6 +91,9 @@ inline constexpr Row kMainWindow[] = {
     // that the start fields count for nothing there.
     {"TabSheet4",    "ComboBox1",    "combo",  222, 19,  100, 21,  "",                            8},
     {"TabSheet4",    "Label26",      "label",  222, 3,   96,  13,  "порядок в режимах",           -1},
+    // The statistics window and the review log for the optimizer.
+    {"TabSheet4",    "Button23",     "button", 326, 17,  94,  25,  "статистика",                  9},
+    {"TabSheet4",    "Button24",     "button", 426, 84,  140, 25,  "экспорт истории",             10},
     {"TabSheet4",    "Label27",      "label",  222, 44,  190, 13,  "поле «с какого слово начать» не нужно", -1},
     // clang-format on
 };

@@ -110,6 +110,8 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label25,      122,  84,  0,    13,    "");
     Place(ComboBox1,    222,  19,  100,  21,    "",                                  8);
     Place(Label26,      222,  3,   96,   13,    "порядок в режимах");
+    Place(Button23,     326,  17,  94,   25,    "статистика",                        9);
+    Place(Button24,     426,  84,  140,  25,    "экспорт истории",                   10);
     Place(Label27,      222,  44,  190,  13,    "поле «с какого слово начать» не нужно");
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
@@ -172,6 +174,8 @@ TForm1::TForm1() : TForm("Form1") {
     Button22.OnClick = [this] { Button22Click(); };
     Timer5.OnTimer = [this] { Timer5Timer(); };
     ComboBox1.OnChange = [this] { ComboBox1Change(); };
+    Button23.OnClick = [this] { Button23Click(); };
+    Button24.OnClick = [this] { Button24Click(); };
     OnShortcut = [this](char32_t key, const TControl* focus) { return FormShortcut(key, focus); };
     // Update notice and site link
     Label2.OnClick = [this] { Label2Click(); };

@@ -96,11 +96,14 @@ class TForm1 : public TForm {
     TComboBox ComboBox1{&TabSheet4, "ComboBox1"};
     TLabel Label26{&TabSheet4, "Label26"};
     TLabel Label27{&TabSheet4, "Label27"};
+    TButton Button23{&TabSheet4, "Button23"};
+    TButton Button24{&TabSheet4, "Button24"};
 
     // Not drawn
     TTimer Timer5{"Timer5"};
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
+    TSaveDialog SaveDialog1;
 
     // The dictionary, one entry a line, in file order; a load swaps its lines in place.
     rtl::LineList WordList;
@@ -157,6 +160,8 @@ class TForm1 : public TForm {
     void Button22Click();
     void Timer5Timer();
     void ComboBox1Change();
+    void Button23Click();
+    void Button24Click();
     bool FormShortcut(char32_t key, const TControl* focus);
     // Update notice and site link
     void Label2Click();

@@ -3,12 +3,16 @@
 
 #include "learn/captions.h"
 #include "learn/memory_round.h"
+#include "learn/optimizer_export.h"
 #include "learn/review_log.h"
+#include "learn/statistics.h"
+#include "platform/application.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/system.h"
 #include "rtl/errors.h"
 #include "shell/main_window.h"
+#include "shell/statistics_window.h"
 
 #include <algorithm>
 #include <array>
@@ -27,12 +31,6 @@ constexpr int kVoiceRate = -3;
 constexpr int kMaxNewPerDay = 9999;
 constexpr int kLeastRetention = 70;
 constexpr int kMostRetention = 99;
-
-learn::Scheduler SchedulerFor(int retentionPercent) {
-    learn::Parameters parameters;
-    parameters.retention = retentionPercent / 100.0;
-    return learn::Scheduler(parameters, learn::Calendar(platform::LocalUtcOffset));
-}
 
 // The review log as it is on the disk; none when it is not there yet, which is no error.
 learn::LogFileReader LogFile() {
@@ -74,6 +72,59 @@ int ReviewTab::NewPerDay() const { return std::clamp(form_.SpinEdit8.Value(), 0,
 
 int ReviewTab::RetentionPercent() const {
     return std::clamp(form_.SpinEdit9.Value(), kLeastRetention, kMostRetention);
+}
+
+learn::Scheduler ReviewTab::SchedulerFor(int retentionPercent) const {
+    learn::Parameters parameters;
+    parameters.weights = weights_.weights;
+    parameters.retention = retentionPercent / 100.0;
+    return learn::Scheduler(parameters, learn::Calendar(platform::LocalUtcOffset));
+}
+
+void ReviewTab::SetWeightsEntry(std::string_view entry) {
+    weights_ = learn::ChooseWeights(entry);
+    if (!weights_.refusal.empty())
+        std::fprintf(stderr, "tolvik: свои веса не приняты: %s\n", weights_.refusal.c_str());
+    // Cards built before recompute what the learner knows with the weights.
+    if (!dictionary_ && !memory_.Empty()) {
+        Replay();
+        Present();
+    }
+}
+
+std::string ReviewTab::LogText() const {
+    const std::string path = platform::ReviewLogPath();
+    if (path.empty() || !platform::FileExists(path)) return {};
+    return std::string(platform::ReadWholeFile(path).view());
+}
+
+void ReviewTab::ShowStatistics() {
+    BuildCards();
+    std::string log;
+    try {
+        log = LogText();
+    } catch (const std::exception& error) {
+        TellFailure("журнал повторений не прочитан", error);
+    }
+    // The window is made when first asked for: most runs never show it.
+    if (!Form4) Application.CreateForm(Form4);
+    Form4->ShowFigures(learn::ComputeStatistics(memory_.deck(), memory_.scheduler(), log, platform::UtcNow()),
+                       weights_);
+}
+
+void ReviewTab::ExportHistory() {
+    TSaveDialog& dialog = form_.SaveDialog1;
+    dialog.Title = "экспорт истории";
+    if (dialog.FileName.empty()) dialog.FileName = "tolvik-reviews.csv";
+    if (!dialog.Execute()) return;
+    try {
+        platform::WriteWholeFile(dialog.FileName,
+                                 learn::ExportForOptimizer(LogText(), SchedulerFor(RetentionPercent())));
+    } catch (const std::exception& error) {
+        TellFailure("история не сохранена", error);
+        return;
+    }
+    HideFailure();
 }
 
 void ReviewTab::DictionaryLoaded(const rtl::LineList& dictionary) {
@@ -306,4 +357,6 @@ void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
 void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
 void TForm1::Timer5Timer() { Review.TimeCame(); }
 void TForm1::ComboBox1Change() { Grades.Update(); }
+void TForm1::Button23Click() { Review.ShowStatistics(); }
+void TForm1::Button24Click() { Review.ExportHistory(); }
 bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

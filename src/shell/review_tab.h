@@ -6,6 +6,7 @@
 // ("порядок в режимах"), and makes their rounds when the learner's memory is chosen.
 #include "learn/fsrs.h"
 #include "learn/memory.h"
+#include "learn/weights_entry.h"
 #include "modes/line_source.h"
 #include "platform/controls.h"
 #include "platform/voice.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TForm1;
@@ -31,6 +33,13 @@ class ReviewTab : public MemoryOrder {
     void DictionaryLoaded(const rtl::LineList& dictionary);
     // The cards of the loaded dictionary, built now if they are not yet.
     const learn::Memory& Cards();
+    // The `Weights=` entry of the settings: the learner's own weights, or the defaults when it has
+    // none or a bad one.
+    void SetWeightsEntry(std::string_view entry);
+    // "статистика": the statistics window with the figures of now.
+    void ShowStatistics();
+    // "экспорт истории": the review log, as the optimizer reads it, to a file the learner picks.
+    void ExportHistory();
     // "порядок в режимах": 0 the dictionary's, 1 the learner's memory.
     void ChooseModesOrder(int order);
 
@@ -82,12 +91,16 @@ class ReviewTab : public MemoryOrder {
     void HideFailure();
     int NewPerDay() const;
     int RetentionPercent() const;
+    learn::Scheduler SchedulerFor(int retentionPercent) const;
+    // The review log's text; empty when there is none yet.
+    std::string LogText() const;
 
     TForm1& form_;
     learn::Memory& memory_;
     const rtl::LineList* dictionary_ = nullptr; // loaded last, its cards not built yet
     std::uint64_t generation_ = 0;              // of the cards the modes' rounds name
-    std::optional<std::size_t> card_;           // the card asked now
+    learn::WeightsChoice weights_;
+    std::optional<std::size_t> card_; // the card asked now
     bool answerShown_ = false;
     std::uint64_t askedAt_ = 0; // TickCount when its question showed
     bool inFront_ = false;      // the page, when the learner last changed something

@@ -58,6 +58,8 @@ const Key kReviewNewPerDay{"Review", "NewPerDay"};
 const Key kReviewRetention{"Review", "Retention"};
 const Key kReviewReadAloud{"Review", "ReadAloud"};
 const Key kReviewModesOrder{"Review", "ModesOrder"};
+// Read only: the learner copies the optimizer's weights in by hand.
+const Key kReviewWeights{"Review", "Weights"};
 
 // The modes' orders as the file names them, in the order of their list.
 const std::vector<std::string> kModesOrders{"dictionary", "memory"};
@@ -220,6 +222,7 @@ void RestoreState() {
     RestoreField(f.SpinEdit8, file.Integer(kReviewNewPerDay));
     RestoreField(f.SpinEdit9, file.Integer(kReviewRetention));
     RestoreBox(f.CheckBox4, file.Boolean(kReviewReadAloud));
+    f.Review.SetWeightsEntry(file.Text(kReviewWeights).value_or(""));
     if (const auto order = file.Text(kReviewModesOrder)) {
         const auto it = std::find(kModesOrders.begin(), kModesOrders.end(), *order);
         if (it != kModesOrders.end()) f.Review.ChooseModesOrder(static_cast<int>(it - kModesOrders.begin()));
