@@ -43,6 +43,7 @@ Snapshot Take() {
         {"SpinEdit9", f.SpinEdit9.Caption()},
         {"CheckBox4", f.CheckBox4.Checked() ? "1" : "0"},
         {"ComboBox1", std::to_string(f.ComboBox1.ItemIndex())},
+        {"ComboBox2", std::to_string(f.ComboBox2.ItemIndex())},
         {"Page", std::to_string(f.PageControl1.ActivePageIndex())},
         {"FontName", font.Name},
         {"FontHeight", std::to_string(font.Height)},
@@ -154,6 +155,7 @@ TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
     headless::SetText(f.SpinEdit9, "150"); // kept as typed, used as 99
     headless::Toggle(f.CheckBox4);
     headless::Choose(f.ComboBox1, 1);
+    headless::Choose(f.ComboBox2, 2);
     headless::SelectPage(f.PageControl1, 3);
     const Snapshot left = Take();
     ASSERT_EQ(f.Label1.Caption(), "6");
@@ -243,7 +245,10 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
         {"the review's fields",
          "[Review]\nNewPerDay=5\nRetention=abc\nReadAloud=1\nModesOrder=1\n",
          {{"SpinEdit8", "5"}}},
-        {"the modes' order", "[Review]\nModesOrder=memory\n", {{"ComboBox1", "1"}}},
+        {"the modes' order and the directions",
+         "[Review]\nModesOrder=memory\nAsking=reverse\n",
+         {{"ComboBox1", "1"}, {"ComboBox2", "1"}}},
+        {"unknown names", "[Review]\nModesOrder=random\nAsking=2\n", {}},
         {"colour and place",
          "[FloatingWord]\nFontColor=#00FF80\nRightGap=100\nBottomGap=-50\n[ModeTwo]\nNextLine=3\n",
          {{"FontColor", std::to_string(0x80FF00)},

@@ -108,10 +108,12 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label23,      426,  3,   68,   13,    "новых в день");
     Place(Label24,      426,  44,  60,   13,    "помнить, %");
     Place(Label25,      122,  84,  0,    13,    "");
-    Place(ComboBox1,    222,  19,  100,  21,    "",                                  8);
+    Place(ComboBox1,    222,  19,  96,   21,    "",                                  8);
     Place(Label26,      222,  3,   96,   13,    "порядок в режимах");
-    Place(Button23,     326,  17,  94,   25,    "статистика",                        9);
-    Place(Button24,     426,  84,  140,  25,    "экспорт истории",                   10);
+    Place(ComboBox2,    322,  19,  100,  21,    "",                                  9);
+    Place(Button23,     222,  58,  94,   25,    "статистика",                        10);
+    Place(Button24,     426,  84,  140,  25,    "экспорт истории",                   11);
+    Place(Label29,      322,  3,   66,   13,    "спрашивать");
     Place(Label27,      222,  44,  190,  13,    "поле «с какого слово начать» не нужно");
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
@@ -122,6 +124,8 @@ TForm1::TForm1() : TForm("Form1") {
     Label25.SetVisible(false);
     ComboBox1.SetItems({"по словарю", "по памяти"});
     ComboBox1.SetItemIndex(0);
+    ComboBox2.SetItems({"слово → перевод", "перевод → слово", "в обе стороны"});
+    ComboBox2.SetItemIndex(0);
     Label27.SetVisible(false);
 
     // The heading over each field names it for assistive tools.
@@ -135,6 +139,7 @@ TForm1::TForm1() : TForm("Form1") {
     Label23.FocusControl = &SpinEdit8;
     Label24.FocusControl = &SpinEdit9;
     Label26.FocusControl = &ComboBox1;
+    Label29.FocusControl = &ComboBox2;
 
     PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
     PageControl1.SetActivePage(&TabSheet1);
@@ -174,6 +179,7 @@ TForm1::TForm1() : TForm("Form1") {
     Button22.OnClick = [this] { Button22Click(); };
     Timer5.OnTimer = [this] { Timer5Timer(); };
     ComboBox1.OnChange = [this] { ComboBox1Change(); };
+    ComboBox2.OnChange = [this] { ComboBox2Change(); };
     Button23.OnClick = [this] { Button23Click(); };
     Button24.OnClick = [this] { Button24Click(); };
     OnShortcut = [this](char32_t key, const TControl* focus) { return FormShortcut(key, focus); };

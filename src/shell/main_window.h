@@ -98,6 +98,8 @@ class TForm1 : public TForm {
     TLabel Label27{&TabSheet4, "Label27"};
     TButton Button23{&TabSheet4, "Button23"};
     TButton Button24{&TabSheet4, "Button24"};
+    TComboBox ComboBox2{&TabSheet4, "ComboBox2"};
+    TLabel Label29{&TabSheet4, "Label29"};
 
     // Not drawn
     TTimer Timer5{"Timer5"};
@@ -160,6 +162,7 @@ class TForm1 : public TForm {
     void Button22Click();
     void Timer5Timer();
     void ComboBox1Change();
+    void ComboBox2Change();
     void Button23Click();
     void Button24Click();
     bool FormShortcut(char32_t key, const TControl* focus);

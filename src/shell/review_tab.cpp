@@ -130,15 +130,31 @@ void ReviewTab::ExportHistory() {
 void ReviewTab::DictionaryLoaded(const rtl::LineList& dictionary) {
     card_.reset();
     HideFailure();
-    dictionary_ = &dictionary;
+    loaded_ = &dictionary;
+    AskingChanged();
+}
+
+void ReviewTab::AskingChanged() {
+    if (!loaded_) return;
+    card_.reset();
+    dictionary_ = loaded_;
     ++generation_;
     form_.Timer5.SetEnabled(false);
     if (form_.PageControl1.ActivePage() == &form_.TabSheet4) Present();
 }
 
+void ReviewTab::ChooseAsking(learn::Asking asking) {
+    form_.ComboBox2.SetItemIndex(static_cast<int>(asking));
+    AskingChanged();
+}
+
+learn::Asking ReviewTab::Asking() const {
+    return static_cast<learn::Asking>(std::clamp(form_.ComboBox2.ItemIndex(), 0, 2));
+}
+
 void ReviewTab::BuildCards() {
     if (!dictionary_) return;
-    memory_.SetDictionary(*dictionary_);
+    memory_.SetDictionary(*dictionary_, Asking());
     dictionary_ = nullptr;
     Replay();
 }
@@ -357,6 +373,7 @@ void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
 void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
 void TForm1::Timer5Timer() { Review.TimeCame(); }
 void TForm1::ComboBox1Change() { Grades.Update(); }
+void TForm1::ComboBox2Change() { Review.AskingChanged(); }
 void TForm1::Button23Click() { Review.ShowStatistics(); }
 void TForm1::Button24Click() { Review.ExportHistory(); }
 bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

@@ -40,6 +40,11 @@ class ReviewTab : public MemoryOrder {
     void ShowStatistics();
     // "экспорт истории": the review log, as the optimizer reads it, to a file the learner picks.
     void ExportHistory();
+    // "спрашивать": which cards there are, each direction a card of its own. A change builds the cards
+    // afresh, when next needed.
+    void ChooseAsking(learn::Asking asking);
+    learn::Asking Asking() const;
+    void AskingChanged();
     // "порядок в режимах": 0 the dictionary's, 1 the learner's memory.
     void ChooseModesOrder(int order);
 
@@ -97,7 +102,8 @@ class ReviewTab : public MemoryOrder {
 
     TForm1& form_;
     learn::Memory& memory_;
-    const rtl::LineList* dictionary_ = nullptr; // loaded last, its cards not built yet
+    const rtl::LineList* loaded_ = nullptr;     // the dictionary loaded last
+    const rtl::LineList* dictionary_ = nullptr; // the same while its cards are not built yet
     std::uint64_t generation_ = 0;              // of the cards the modes' rounds name
     learn::WeightsChoice weights_;
     std::optional<std::size_t> card_; // the card asked now
