@@ -25,7 +25,7 @@ void FloatingGrades::Update() {
     std::string refused;
     for (platform::TGlobalKey* key : {&Again, &Good})
         if (!key->Register())
-            refused += std::string(refused.empty() ? "" : ", ") + "Ctrl+Alt+" + char(key->Key);
+            refused += std::string(refused.empty() ? "" : ", ") + "Ctrl+Alt+" + static_cast<char>(key->Key);
     if (refused.empty() || told_) return;
     told_ = true;
     const bool both = refused.find(',') != std::string::npos;
