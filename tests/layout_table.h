@@ -8,7 +8,7 @@ namespace layout {
 struct Row {
     const char* parent;
     const char* name;
-    const char* kind; // "tabs", "page", "label", "button", "check", "spin"
+    const char* kind; // "tabs", "page", "label", "button", "check", "spin", "combo"
     int left, top, width, height;
     const char* caption; // nullptr: set at start-up (the site address)
     int tabOrder;        // -1: not a tab stop
@@ -25,6 +25,8 @@ inline constexpr Row kMainWindow[] = {
     {"Form1",        "Label15",      "label",  2,   27,  147, 13,  "количество слов в словаре 0", -1},
     // A failed save's notice, hidden and empty until one fails.
     {"Form1",        "Label19",      "label",  125, 6,   0,   13,  "",                            -1},
+    // Grading keys the program could not have, hidden and empty until then.
+    {"Form1",        "Label28",      "label",  200, 27,  0,   13,  "",                            -1},
 
     {"PageControl1", "TabSheet1",    "page",   0,   0,   0,   0,   "Режим один",                  -1},
     {"TabSheet1",    "SpinEdit1",    "spin",   452, 100, 57,  22,  "0",                           0},
@@ -85,6 +87,17 @@ inline constexpr Row kMainWindow[] = {
     {"TabSheet4",    "Label24",      "label",  426, 44,  60,  13,  "помнить, %",                  -1},
     // A grade that the log did not take: red, hidden and empty until then.
     {"TabSheet4",    "Label25",      "label",  122, 84,  0,   13,  "",                            -1},
+    // The order the modes take the lines in, its heading, and the note, shown in the memory order,
+    // that the start fields count for nothing there.
+    {"TabSheet4",    "ComboBox1",    "combo",  222, 19,  96,  21,  "",                            8},
+    {"TabSheet4",    "Label26",      "label",  222, 3,   96,  13,  "порядок в режимах",           -1},
+    // Which way round the cards ask, and its heading.
+    {"TabSheet4",    "ComboBox2",    "combo",  322, 19,  100, 21,  "",                            9},
+    {"TabSheet4",    "Label29",      "label",  322, 3,   66,  13,  "спрашивать",                  -1},
+    // The statistics window and the review log for the optimizer.
+    {"TabSheet4",    "Button23",     "button", 222, 58,  94,  25,  "статистика",                  10},
+    {"TabSheet4",    "Button24",     "button", 426, 84,  140, 25,  "экспорт истории",             11},
+    {"TabSheet4",    "Label27",      "label",  222, 44,  190, 13,  "поле «с какого слово начать» не нужно", -1},
     // clang-format on
 };
 

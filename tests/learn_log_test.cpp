@@ -208,6 +208,65 @@ TEST(Deck, OneCardForEachDistinctLine) {
         EXPECT_EQ(large.Find(lines[static_cast<std::size_t>(i)]), i);
 }
 
+// The reverse card, the translation asked for its word, is marked by a fifth field; a line without it,
+// as every older program wrote, or with another word there, is of the word asked for its translation.
+TEST(ReviewLog, TheDirectionOfACard) {
+    using learn::Direction;
+    EXPECT_EQ(learn::FormatReview({kDecember16, Grade::Good, 12, "кот = cat", Direction::Reverse}),
+              "2026-12-16T04:47:02Z\t3\t12\tкот = cat\treverse\n");
+    const struct {
+        const char* tail;
+        Direction direction;
+    } cases[] = {
+        {"", Direction::Forward},
+        {"\treverse", Direction::Reverse},
+        {"\treverse\tlater", Direction::Reverse},
+        {"\t", Direction::Forward},
+        {"\tforward", Direction::Forward},
+        {"\treversed", Direction::Forward},
+    };
+    for (const auto& c : cases) {
+        std::vector<Direction> read;
+        const std::string line = "2026-12-16T04:47:02Z\t3\t12\tкот = cat" + std::string(c.tail) + "\n";
+        EXPECT_EQ(learn::ReadLog(line,
+                                 [&](const learn::Review& review) {
+                                     EXPECT_EQ(review.card, "кот = cat");
+                                     read.push_back(review.direction);
+                                 }),
+                  0u);
+        EXPECT_EQ(read, std::vector<Direction>{c.direction}) << c.tail;
+    }
+}
+
+// Each direction asked is a card of its own: with both, a line's card of the word comes first.
+TEST(Deck, ACardForEachDirectionAsked) {
+    using learn::Asking;
+    using learn::Direction;
+    const std::vector<std::string> lines{"кот = cat", "дом = house", "кот = cat"};
+    const learn::Deck both(lines, Asking::Both);
+    ASSERT_EQ(both.size(), 4u);
+    EXPECT_EQ(both.Find("дом = house", Direction::Forward), 2);
+    EXPECT_EQ(both.Find("дом = house", Direction::Reverse), 3);
+    EXPECT_EQ(both[3].direction, Direction::Reverse);
+    EXPECT_EQ(both[3].line, 1);
+    EXPECT_EQ(both.Text(3), "дом = house");
+    const learn::Deck reverse(lines, Asking::Reverse);
+    ASSERT_EQ(reverse.size(), 2u);
+    EXPECT_EQ(reverse.Find("кот = cat", Direction::Reverse), 0);
+    EXPECT_EQ(reverse.Find("кот = cat", Direction::Forward), -1);
+    EXPECT_TRUE(reverse.Holds("кот = cat"));
+    EXPECT_FALSE(reverse.Holds("кот"));
+    // A review of one direction leaves the other card new.
+    learn::Deck graded(lines, Asking::Both);
+    const learn::Scheduler scheduler;
+    EXPECT_TRUE(graded.Apply({kDecember16, Grade::Easy, 0, "кот = cat", Direction::Reverse}, scheduler));
+    EXPECT_EQ(graded[0].state.phase, learn::Phase::New);
+    EXPECT_EQ(graded[1].state.phase, learn::Phase::Review);
+    learn::Deck forwardOnly(lines);
+    EXPECT_FALSE(
+        forwardOnly.Apply({kDecember16, Grade::Easy, 0, "кот = cat", Direction::Reverse}, scheduler));
+}
+
 // A learner's grades, as the review tab gives them: each appended to the log, then taken into the
 // card. Reading the log back into the same dictionary gives the same states.
 TEST(Deck, ReplayGivesTheStatesOfTheGradesMadeLive) {

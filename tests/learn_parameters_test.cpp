@@ -61,6 +61,9 @@ TEST(OptimizerExport, CardNumbersAreStableAndExactAsDoubles) {
     EXPECT_EQ(learn::OptimizerCardId("кот = cat"), 7260304769018561u);
     EXPECT_EQ(learn::OptimizerCardId(""), 5239054864098085u);
     EXPECT_NE(learn::OptimizerCardId("кот = cat"), learn::OptimizerCardId("кот = cat "));
+    // The two directions of a line are two cards.
+    EXPECT_EQ(learn::OptimizerCardId("кот = cat", learn::Direction::Forward), 7260304769018561u);
+    EXPECT_NE(learn::OptimizerCardId("кот = cat", learn::Direction::Reverse), 7260304769018561u);
     for (const char* card : {"кот = cat", "дом = house", "", "\xFF\xFE", "a\tb"}) {
         const std::uint64_t id = learn::OptimizerCardId(card);
         EXPECT_LT(id, std::uint64_t{1} << 53) << card;

@@ -72,6 +72,15 @@ learn::Deck MixedDeck() {
     return deck;
 }
 
+// The round as the file lines its cards stand on.
+std::vector<int> RoundLines(const learn::Deck& deck, const learn::Scheduler& scheduler, Time now,
+                            int newPerDay) {
+    std::vector<int> lines;
+    for (const std::size_t card : learn::MemoryRound(deck, scheduler, now, newPerDay))
+        lines.push_back(deck[card].line);
+    return lines;
+}
+
 TEST(MemoryRound, DueThenStepsThenNewWordsWithinTheDailyLimit) {
     const learn::Deck deck = MixedDeck();
     struct Case {
@@ -91,8 +100,7 @@ TEST(MemoryRound, DueThenStepsThenNewWordsWithinTheDailyLimit) {
         {kTomorrow - 1, 1, {10, 2, 4, 6, 3}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(learn::MemoryRound(deck, Scheduler(), c.now, c.newPerDay), c.round)
-            << c.now << " " << c.newPerDay;
+        EXPECT_EQ(RoundLines(deck, Scheduler(), c.now, c.newPerDay), c.round) << c.now << " " << c.newPerDay;
 }
 
 TEST(MemoryRound, KnownWordsOnlyWhenNothingElseIsLeft) {
@@ -101,10 +109,10 @@ TEST(MemoryRound, KnownWordsOnlyWhenNothingElseIsLeft) {
     Review(deck, 4, kNow + 3 * kDay, 3, 1);
     Review(deck, 5, kNow + 9 * kDay, 20, 10);
     Review(deck, 8, kNow + 9 * kDay, 20, 10); // recalled as well as line 5: the dictionary's order
-    EXPECT_EQ(learn::MemoryRound(deck, Scheduler(), kNow, 0), (std::vector<int>{5, 8, 4, 2}));
-    EXPECT_EQ(learn::MemoryRound(deck, Scheduler(), kNow, 1), (std::vector<int>{0}));
+    EXPECT_EQ(RoundLines(deck, Scheduler(), kNow, 0), (std::vector<int>{5, 8, 4, 2}));
+    EXPECT_EQ(RoundLines(deck, Scheduler(), kNow, 1), (std::vector<int>{0}));
     Step(deck, 9, Phase::Relearning, kNow + kHour);
-    EXPECT_EQ(learn::MemoryRound(deck, Scheduler(), kNow, 0), (std::vector<int>{9}))
+    EXPECT_EQ(RoundLines(deck, Scheduler(), kNow, 0), (std::vector<int>{9}))
         << "a step not due yet is still a step";
 }
 
@@ -113,11 +121,11 @@ TEST(MemoryRound, WithoutHistoryTheDictionaryOrder) {
     // Each card once, at the line where it first stands: line 1 repeats line 0.
     const std::vector<int> dictionary{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     for (const int limit : {0, 3, 20})
-        EXPECT_EQ(learn::MemoryRound(deck, Scheduler(), kNow, limit), dictionary) << limit;
-    EXPECT_TRUE(learn::MemoryRound(learn::Deck(std::vector<std::string>{}), Scheduler(), kNow, 20).empty());
+        EXPECT_EQ(RoundLines(deck, Scheduler(), kNow, limit), dictionary) << limit;
+    EXPECT_TRUE(RoundLines(learn::Deck(std::vector<std::string>{}), Scheduler(), kNow, 20).empty());
     // One card in a step is history: the order is the memory's from then on.
     Step(deck, 7, Phase::Learning, kNow + kMinute, kToday + kHour);
-    EXPECT_EQ(learn::MemoryRound(deck, Scheduler(), kNow, 2), (std::vector<int>{7, 0}));
+    EXPECT_EQ(RoundLines(deck, Scheduler(), kNow, 2), (std::vector<int>{7, 0}));
 }
 
 } // namespace

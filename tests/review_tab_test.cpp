@@ -445,4 +445,53 @@ TEST_F(ReviewTabTest, TheModesRunOnAndTheReviewChangesNothingInThem) {
     EXPECT_EQ(Form1->PageControl1.ActivePageIndex(), 3);
 }
 
+// "спрашивать": each direction is a card of its own with its own schedule, marked in the log.
+TEST_F(ReviewTabTest, EachDirectionIsACardOfItsOwnAndTheLogMarksTheReverseOne) {
+    LoadWords(3);
+    Front();
+    headless::Choose(Form1->ComboBox2, 1); // "перевод → слово"
+    EXPECT_EQ(Question(), "word 0");
+    ASSERT_TRUE(Key(U' '));
+    EXPECT_EQ(Answer(), "слово 0");
+    ASSERT_TRUE(Key(U'4'));
+    ASSERT_EQ(LogLines().size(), 2u);
+    EXPECT_TRUE(LogLines()[1].ends_with("\t4\t0\t" + Word(0) + "\treverse")) << LogLines()[1];
+    EXPECT_EQ(Question(), "word 1");
+
+    // The word asked for its translation is still new: the reverse card's grade is not its own.
+    headless::Choose(Form1->ComboBox2, 0);
+    EXPECT_EQ(Question(), "слово 0");
+    EXPECT_EQ(Counts(), "новые: 3, изучаемые: 0, к повторению: 0");
+    Grade(U'3');
+    EXPECT_TRUE(LogLines()[2].ends_with("\t3\t0\t" + Word(0))) << LogLines()[2];
+
+    // Both ways: six cards, a line's card of the word first; a load replays each from its own lines.
+    // Neither of the two graded is due now.
+    headless::Choose(Form1->ComboBox2, 2);
+    EXPECT_EQ(Counts(), "новые: 4, изучаемые: 0, к повторению: 0");
+    LoadWords(3);
+    EXPECT_EQ(Counts(), "новые: 4, изучаемые: 0, к повторению: 0");
+    EXPECT_EQ(Form1->Memory.deck().size(), 6u);
+    EXPECT_EQ(Question(), "слово 1");
+    Grade(U'3');
+    EXPECT_EQ(Question(), "word 1");
+}
+
+TEST_F(ReviewTabTest, TheModesMemoryOrderFollowsTheDirectionsAsked) {
+    LoadWords(2);
+    headless::Choose(Form1->ComboBox1, 1);
+    headless::Choose(Form1->ComboBox2, 2);
+    headless::Click(Form1->Button17);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        headless::Advance(1000);
+        shown.push_back(Form1->Label1.Caption() + " " + Form2->Label1.Caption());
+    }
+    // A reverse card shows its translation first.
+    EXPECT_EQ(shown, (std::vector<std::string>{"0 " + Word(0), "0 word 0 = слово 0", "1 " + Word(1),
+                                               "1 word 1 = слово 1"}));
+    EXPECT_TRUE(headless::PressGlobalKey(U'2'));
+    EXPECT_TRUE(LogLines().back().ends_with("\t3\t0\t" + Word(1) + "\treverse")) << LogLines().back();
+}
+
 } // namespace

@@ -42,6 +42,8 @@ Snapshot Take() {
         {"SpinEdit8", f.SpinEdit8.Caption()},
         {"SpinEdit9", f.SpinEdit9.Caption()},
         {"CheckBox4", f.CheckBox4.Checked() ? "1" : "0"},
+        {"ComboBox1", std::to_string(f.ComboBox1.ItemIndex())},
+        {"ComboBox2", std::to_string(f.ComboBox2.ItemIndex())},
         {"Page", std::to_string(f.PageControl1.ActivePageIndex())},
         {"FontName", font.Name},
         {"FontHeight", std::to_string(font.Height)},
@@ -152,6 +154,8 @@ TEST_F(SavedStateTest, EveryEntrySurvivesARestart) {
     headless::SetText(f.SpinEdit8, "35");
     headless::SetText(f.SpinEdit9, "150"); // kept as typed, used as 99
     headless::Toggle(f.CheckBox4);
+    headless::Choose(f.ComboBox1, 1);
+    headless::Choose(f.ComboBox2, 2);
     headless::SelectPage(f.PageControl1, 3);
     const Snapshot left = Take();
     ASSERT_EQ(f.Label1.Caption(), "6");
@@ -264,7 +268,13 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
           {"SpinEdit2", "3"},
           {"CheckBox3", "1"},
           {"FontName", "Liberation Sans"}}},
-        {"the review's fields", "[Review]\nNewPerDay=5\nRetention=abc\nReadAloud=1\n", {{"SpinEdit8", "5"}}},
+        {"the review's fields",
+         "[Review]\nNewPerDay=5\nRetention=abc\nReadAloud=1\nModesOrder=1\n",
+         {{"SpinEdit8", "5"}}},
+        {"the modes' order and the directions",
+         "[Review]\nModesOrder=memory\nAsking=reverse\n",
+         {{"ComboBox1", "1"}, {"ComboBox2", "1"}}},
+        {"unknown names", "[Review]\nModesOrder=random\nAsking=2\n", {}},
         {"colour and place",
          "[FloatingWord]\nFontColor=#00FF80\nRightGap=100\nBottomGap=-50\n[ModeTwo]\nNextLine=3\n",
          {{"FontColor", std::to_string(0x80FF00)},

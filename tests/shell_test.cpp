@@ -1,9 +1,9 @@
 #include "fixture.h"
 #include "layout_table.h"
 
+#include "modes/mode_steps.h"
 #include "platform/application.h"
 #include "platform/native.h"
-#include "modes/mode_steps.h"
 #include "shell/program.h"
 
 #include <algorithm>
@@ -152,9 +152,10 @@ TEST_F(LayoutTest, EveryControlStandsAsTheLayoutIsWritten) {
         EXPECT_EQ(control->Caption(), row.caption ? row.caption : Form1->Update.SiteUrl);
         EXPECT_EQ(control->TabOrder, row.tabOrder);
         // The update notice and the notices of a failed save or grade are hidden until there is
-        // something to say.
-        EXPECT_EQ(control->Visible(),
-                  control != &Form1->Label2 && control != &Form1->Label19 && control != &Form1->Label25);
+        // something to say; the note on the memory order until it is chosen.
+        EXPECT_EQ(control->Visible(), control != &Form1->Label2 && control != &Form1->Label19 &&
+                                          control != &Form1->Label25 && control != &Form1->Label27 &&
+                                          control != &Form1->Label28);
         if (control->Kind == ControlKind::TabSheet) continue; // placed by its tab control
         EXPECT_EQ(control->Left(), row.left);
         EXPECT_EQ(control->Top(), row.top);

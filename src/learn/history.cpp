@@ -17,8 +17,10 @@ struct TextHash {
 } // namespace
 
 std::size_t ReplayHistory(std::string_view log, const Scheduler& scheduler, const TakeGraded& take) {
-    std::unordered_map<std::string, CardState, TextHash, std::equal_to<>> cards;
+    using Cards = std::unordered_map<std::string, CardState, TextHash, std::equal_to<>>;
+    Cards forward, reverse;
     return ReadLog(log, [&](const Review& review) {
+        Cards& cards = review.direction == Direction::Reverse ? reverse : forward;
         auto card = cards.find(review.card);
         if (card == cards.end()) card = cards.emplace(review.card, CardState{}).first;
         const CardState before = card->second;

@@ -15,8 +15,9 @@ namespace learn {
 using TakeGraded = std::function<void(const Review& review, const CardState& before)>;
 
 // Hands every review of the log to `take`, in the order of the lines, with its card's state before it
-// as `scheduler` makes it from the card's earlier reviews; every card of the log counts, whatever
-// dictionary is loaded. Returns how many lines of the log were skipped (see LogReader).
+// as `scheduler` makes it from the card's earlier reviews (a line's two directions are two cards);
+// every card of the log counts, whatever dictionary is loaded. Returns how many lines of the log were skipped
+// (see LogReader).
 std::size_t ReplayHistory(std::string_view log, const Scheduler& scheduler, const TakeGraded& take);
 
 } // namespace learn

@@ -15,11 +15,23 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The part of a line before its first "=" (the word) and after it (the translation), trimmed.
+std::string_view Word(std::string_view text) { return Trimmed(text.substr(0, text.find('='))); }
+
+std::string_view Translation(std::string_view text) {
+    const auto equals = text.find('=');
+    return equals == std::string_view::npos ? std::string_view() : Trimmed(text.substr(equals + 1));
+}
+
+bool AsksTranslation(const Card& card) { return card.direction == Direction::Reverse; }
+
 } // namespace
 
 Memory::Memory() : deck_(std::vector<std::string>{}) {}
 
-void Memory::SetDictionary(const rtl::LineList& dictionary) { deck_ = Deck(dictionary); }
+void Memory::SetDictionary(const rtl::LineList& dictionary, Asking asking) {
+    deck_ = Deck(dictionary, asking);
+}
 
 std::size_t Memory::Replay(Scheduler scheduler, const LogFileReader& read) {
     scheduler_ = std::move(scheduler);
@@ -30,18 +42,22 @@ std::size_t Memory::Replay(Scheduler scheduler, const LogFileReader& read) {
 
 std::string Memory::Question(std::size_t card) const {
     const std::string_view text = deck_.Text(card);
-    return std::string(Trimmed(text.substr(0, text.find('='))));
+    return std::string(AsksTranslation(deck_[card]) ? Translation(text) : Word(text));
 }
 
 std::string Memory::Answer(std::size_t card) const {
     const std::string_view text = deck_.Text(card);
-    const auto equals = text.find('=');
-    return equals == std::string_view::npos ? std::string() : std::string(Trimmed(text.substr(equals + 1)));
+    return std::string(AsksTranslation(deck_[card]) ? Word(text) : Translation(text));
+}
+
+std::string Memory::Shown(std::size_t card) const {
+    if (!AsksTranslation(deck_[card])) return std::string(deck_.Text(card));
+    return Question(card) + " = " + Answer(card);
 }
 
 void Memory::Grade(std::size_t card, learn::Grade grade, Time when, std::uint32_t answerMs,
                    const WriteLine& write) {
-    const Review review{when, grade, answerMs, deck_.Text(card)};
+    const Review review{when, grade, answerMs, deck_.Text(card), deck_[card].direction};
     write(FormatReview(review));
     deck_[card].state = scheduler_.Review(deck_[card].state, when, grade);
 }

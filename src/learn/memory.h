@@ -1,7 +1,8 @@
 #pragma once
-// What the learner knows of the loaded dictionary: a card for each of its lines, each card's state as
-// the replay of the review log made it, and the scheduler that made them. The main window owns the one
-// of a run and hands it to what asks the cards: the review tab now, the modes' memory order later.
+// What the learner knows of the loaded dictionary: a card for each of its lines and each direction
+// asked, each card's state as the replay of the review log made it, and the scheduler that made them.
+// The program keeps the one of a run for what asks the cards: the review tab, the modes' memory order,
+// the grades given to the floating word and the statistics.
 #include "learn/calendar.h"
 #include "learn/deck.h"
 #include "learn/fsrs.h"
@@ -23,8 +24,8 @@ class Memory {
     // No dictionary yet: no cards.
     Memory();
 
-    // The cards of a dictionary's lines, every one new until a replay.
-    void SetDictionary(const rtl::LineList& dictionary);
+    // The cards of a dictionary's lines in the directions asked, every one new until a replay.
+    void SetDictionary(const rtl::LineList& dictionary, Asking asking = Asking::Forward);
     // Every card's state replayed from the log that `read` reads, through `scheduler`; with no `read`
     // (no log yet) every card is new. New parameters thus recompute what the learner knows rather than
     // carry on from states the old ones made. Returns how many lines of the log were skipped.
@@ -34,11 +35,13 @@ class Memory {
     const Deck& deck() const { return deck_; }
     const Scheduler& scheduler() const { return scheduler_; }
 
-    // What a card asks and what answers it: its line before and after the first "=", trimmed. They are
-    // asked of the card rather than cut from the line by the caller, so that a card asked the other way
-    // round can come.
+    // What a card asks and what answers it: its line before and after the first "=", trimmed, and the
+    // other way round for a card that asks the translation.
     std::string Question(std::size_t card) const;
     std::string Answer(std::size_t card) const;
+    // The card as the modes show it: its line as it stands, or for a card that asks the translation,
+    // the translation first: "house = дом".
+    std::string Shown(std::size_t card) const;
 
     // Grades a card: `write` is handed the review's line for the log and raises when it cannot keep
     // it. The card takes the grade only once the line is kept, so that nothing is known that the log

@@ -52,11 +52,11 @@ Groups Sort(const Deck& deck, const Scheduler& scheduler, Time now, int newPerDa
 }
 
 // Lowest key first; equal keys keep the dictionary's order.
-void Append(std::vector<int>& round, const Deck& deck, std::vector<Entry>& entries) {
+void Append(std::vector<std::size_t>& round, std::vector<Entry>& entries) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
     for (const Entry& entry : entries)
-        round.push_back(deck[entry.card].line);
+        round.push_back(entry.card);
 }
 
 bool Reviewed(const Deck& deck) {
@@ -64,26 +64,24 @@ bool Reviewed(const Deck& deck) {
                        [](const Card& card) { return card.state.phase != Phase::New; });
 }
 
-std::vector<int> DictionaryOrder(const Deck& deck) {
-    std::vector<int> round;
-    round.reserve(deck.size());
-    for (const Card& card : deck.cards())
-        round.push_back(card.line);
+std::vector<std::size_t> DeckOrder(const Deck& deck) {
+    std::vector<std::size_t> round(deck.size());
+    for (std::size_t i = 0; i < round.size(); ++i)
+        round[i] = i;
     return round;
 }
 
 } // namespace
 
-std::vector<int> MemoryRound(const Deck& deck, const Scheduler& scheduler, Time now, int newPerDay) {
-    if (!Reviewed(deck)) return DictionaryOrder(deck);
+std::vector<std::size_t> MemoryRound(const Deck& deck, const Scheduler& scheduler, Time now, int newPerDay) {
+    if (!Reviewed(deck)) return DeckOrder(deck);
     Groups groups = Sort(deck, scheduler, now, newPerDay);
-    std::vector<int> round;
-    Append(round, deck, groups.due);
-    Append(round, deck, groups.steps);
-    for (const std::size_t card : groups.fresh)
-        round.push_back(deck[card].line);
+    std::vector<std::size_t> round;
+    Append(round, groups.due);
+    Append(round, groups.steps);
+    round.insert(round.end(), groups.fresh.begin(), groups.fresh.end());
     // The words already known come back only when nothing else is left to show.
-    if (round.empty()) Append(round, deck, groups.known);
+    if (round.empty()) Append(round, groups.known);
     return round;
 }
 

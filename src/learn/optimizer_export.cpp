@@ -25,7 +25,7 @@ int OptimizerState(Phase phase) {
 }
 
 void AppendRow(std::string& csv, const Review& review, const CardState& before) {
-    csv += std::to_string(OptimizerCardId(review.card));
+    csv += std::to_string(OptimizerCardId(review.card, review.direction));
     csv += ',';
     csv += std::to_string(review.time * 1000);
     csv += ',';
@@ -39,12 +39,15 @@ void AppendRow(std::string& csv, const Review& review, const CardState& before) 
 
 } // namespace
 
-std::uint64_t OptimizerCardId(std::string_view card) {
+std::uint64_t OptimizerCardId(std::string_view card, Direction direction) {
     std::uint64_t hash = kFnvOffset;
-    for (const char c : card) {
+    const auto add = [&hash](char c) {
         hash ^= static_cast<unsigned char>(c);
         hash *= kFnvPrime;
-    }
+    };
+    for (const char c : card)
+        add(c);
+    if (direction == Direction::Reverse) add('\n');
     return hash & kDoubleExact;
 }
 

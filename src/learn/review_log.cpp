@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kTimeLength = 20; // 2026-12-16T04:47:02Z
+constexpr std::string_view kReverse = "reverse";
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar (H. Hinnant's days_from_civil).
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
@@ -120,6 +121,12 @@ bool Unescape(std::string_view text, std::string& out) {
     return true;
 }
 
+// The direction of the fields after the card: "reverse", or the word asked for its translation, as
+// every line without the field was.
+Direction DirectionOf(std::string_view fields) {
+    return fields.substr(0, fields.find('\t')) == kReverse ? Direction::Reverse : Direction::Forward;
+}
+
 void AppendEscaped(std::string& out, std::string_view card) {
     for (const char c : card) {
         switch (c) {
@@ -181,6 +188,12 @@ std::string FormatReview(const Review& review) {
     line += std::to_string(std::min(review.answerMs, kMaxAnswerMs));
     line += '\t';
     AppendEscaped(line, review.card);
+    // The word asked for its translation is written as it always was, so that a log that never asked
+    // the other way round reads the same in any version of the program.
+    if (review.direction == Direction::Reverse) {
+        line += '\t';
+        line += kReverse;
+    }
     line += '\n';
     return line;
 }
@@ -219,7 +232,7 @@ void LogReader::Line(std::string_view line) {
         ++skipped_;
 }
 
-// time TAB grade TAB ms TAB card [TAB later fields]
+// time TAB grade TAB ms TAB card [TAB direction [TAB later fields]]
 bool LogReader::Parse(std::string_view line, Review& review) {
     constexpr std::size_t kGradeAt = kTimeLength + 1, kMsAt = kTimeLength + 3;
     if (line.size() <= kMsAt || line[kTimeLength] != '\t' || line[kGradeAt + 1] != '\t') return false;
@@ -230,12 +243,15 @@ bool LogReader::Parse(std::string_view line, Review& review) {
     const auto answerMs = ParseAnswerMs(line.substr(kMsAt, msEnd - kMsAt));
     if (!time || !answerMs) return false;
     std::string_view card = line.substr(msEnd + 1);
-    card = card.substr(0, card.find('\t'));
+    const std::size_t cardEnd = card.find('\t');
+    const Direction direction =
+        DirectionOf(cardEnd == std::string_view::npos ? std::string_view() : card.substr(cardEnd + 1));
+    card = card.substr(0, cardEnd);
     if (card.find('\\') != std::string_view::npos) {
         if (!Unescape(card, unescaped_)) return false;
         card = unescaped_;
     }
-    review = {*time, static_cast<Grade>(grade - '0'), *answerMs, card};
+    review = {*time, static_cast<Grade>(grade - '0'), *answerMs, card, direction};
     return true;
 }
 

@@ -3,7 +3,10 @@
 // tab-separated: the time of the review (UTC, ISO 8601 to the second), the grade (1 to 4), the time
 // taken to answer in milliseconds, and the card, which is the dictionary line as the modes show it
 // (a tab, backslash, CR or LF in it written as \t, \\, \r or \n). The first line names the columns.
-// Fields after the card are passed over, so that a column added later leaves this reader working.
+// A fifth field "reverse" marks a review of the card that asks the other way round, the translation
+// for its word; a line without it, as every line was before there were two ways, or with anything
+// else there, asks the word for its translation. Further fields are passed over, so that a column
+// added later leaves this reader working.
 #include "learn/calendar.h"
 #include "learn/fsrs.h"
 
@@ -21,11 +24,15 @@ inline constexpr std::string_view kLogHeader = "time\tgrade\tms\tcard\n";
 // The longest time to answer the log keeps: nine digits.
 inline constexpr std::uint32_t kMaxAnswerMs = 999'999'999;
 
+// Which way round a card asks: the word for its translation, or the translation for its word.
+enum class Direction : std::uint8_t { Forward, Reverse };
+
 struct Review {
     Time time = 0;
     Grade grade = Grade::Good;
     std::uint32_t answerMs = 0;
     std::string_view card;
+    Direction direction = Direction::Forward;
 };
 
 // "2026-12-16T04:47:02Z"; raises rtl::Exception for a moment outside the years 0000 to 9999.

@@ -59,7 +59,7 @@ Statistics ComputeStatistics(const Deck& deck, const Scheduler& scheduler, std::
     }
     ReplayHistory(log, scheduler, [&](const Review& review, const CardState& before) {
         // A review later than now (the clock was set back since) is not done yet.
-        if (review.time <= now && deck.Find(review.card) >= 0)
+        if (review.time <= now && deck.Holds(review.card))
             CountReview(statistics, today - calendar.Day(review.time), review, before);
     });
     return statistics;

@@ -43,8 +43,9 @@ struct Statistics {
 };
 
 // The figures at `now`: the counts and the days due from the deck's states, the work from the log's
-// reviews of the deck's cards (a review of a line the dictionary lacks counts for none of them), each
-// card's phase before a review as `scheduler` replays it. A review later than `now` counts nowhere.
+// reviews of the dictionary's lines in either direction (a review of a line the dictionary lacks
+// counts for none of them), each card's phase before a review as `scheduler` replays it. A review
+// later than `now` counts nowhere.
 Statistics ComputeStatistics(const Deck& deck, const Scheduler& scheduler, std::string_view log, Time now);
 
 // The share of the reviews of cards in the review phase that were not Again; none without such reviews.

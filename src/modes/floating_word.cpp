@@ -14,6 +14,8 @@ TForm2* Form2 = nullptr;
 namespace {
 
 constexpr TColor kKeyColor = 8421631; // red 255, green 128, blue 128: never seen, only see-through
+// How long a graded word shows in the grade's colour.
+constexpr std::uint32_t kFlashMs = 400;
 
 // The nearest integer to numerator / denominator, an exact half going to the even neighbour.
 std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
@@ -35,7 +37,9 @@ int MulDiv(int number, int numerator, int denominator) {
 
 // The box's side from the formula, or, where the text measured in its font needs more (capitals, a
 // wide face), as much as the text needs, so that no letter is cut.
-std::int32_t AtLeast(std::int32_t side, std::int64_t needed) { return needed > side ? rtl::Wrap32(needed) : side; }
+std::int32_t AtLeast(std::int32_t side, std::int64_t needed) {
+    return needed > side ? rtl::Wrap32(needed) : side;
+}
 
 } // namespace
 
@@ -78,6 +82,9 @@ FloatingWordMode::FloatingWordMode(Controls controls, const LineSource& lines, L
     Timer.SetEnabled(false);
     Timer.SetInterval(1000);
     Timer.OnTimer = [this] { Tick(); };
+    FlashTimer.SetEnabled(false);
+    FlashTimer.SetInterval(kFlashMs);
+    FlashTimer.OnTimer = [this] { EndFlash(); };
 }
 
 void FloatingWordMode::Attach(TForm2& window) {
@@ -85,7 +92,9 @@ void FloatingWordMode::Attach(TForm2& window) {
     window.FontDialog = &controls_.FontDialog;
 }
 
-int FloatingWordMode::FontDialogPoints() const { return FontPointSize(controls_.FontDialog.Font, PixelsPerInch()); }
+int FloatingWordMode::FontDialogPoints() const {
+    return FontPointSize(controls_.FontDialog.Font, PixelsPerInch());
+}
 
 void FloatingWordMode::Start() {
     if (!DictionaryChosen(lines_.Count())) return;
@@ -99,16 +108,21 @@ void FloatingWordMode::Start() {
 
 void FloatingWordMode::Stop() {
     Timer.SetEnabled(false);
+    EndFlash();
+    Shown.reset();
     window_->Close();
     Tell(OnStop);
 }
 
 void FloatingWordMode::Tick() {
     Timer.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
-    const std::int32_t index = cursor_.Advance(lines_.Count());
-    const std::string line = lines_.Line(index);
+    const ShownLine shown = cursor_.Advance();
+    const std::string& line = shown.text;
     window_->Label1.SetCaption(line);
-    controls_.LineNumber.SetCaption(std::to_string(index));
+    controls_.LineNumber.SetCaption(std::to_string(shown.number));
+    Shown = shown.card;
+    ShownGeneration = shown.generation;
+    ShownAt = TickCount();
 
     const std::int64_t characters = static_cast<std::int64_t>(rtl::Utf8Length(line));
     const int points = FontDialogPoints();
@@ -120,20 +134,37 @@ void FloatingWordMode::Tick() {
     const TSize text =
         window_->Visible() ? TSize{label.Width(), label.Height()} : LabelExtent(window_->ShowingFont(), line);
     window_->SetClientSize(
-        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)), std::int64_t{label.Left()} * 2 + text.cx),
+        AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxWidth, 17)),
+                std::int64_t{label.Left()} * 2 + text.cx),
         AtLeast(rtl::Wrap32(RoundedQuotient(10LL * WordBoxHeight, 13)), std::int64_t{label.Top()} + text.cy));
     window_->Show();
 
-    cursor_.WrapAfterShown(lines_.Count());
-    NextLine = LineAfterCursor(cursor_.Index);
+    cursor_.WrapAfterShown();
+    if (const auto next = cursor_.DictionaryNext()) NextLine = next;
     Tell(OnProgress);
 }
 
 void FloatingWordMode::ChooseFont() {
     // The colour shows at once; size and face wait for the window's next showing after a stop.
     if (!controls_.FontDialog.Execute()) return;
+    EndFlash();
     window_->Label1.SetFontColor(controls_.FontDialog.Font.Color);
     Tell(OnChange);
+}
+
+void FloatingWordMode::Acknowledge(TColor color) {
+    TLabel& label = window_->Label1;
+    if (!ownColor_) ownColor_ = label.Font().Color;
+    label.SetFontColor(color);
+    // A grade given during the flash of another counts its moment afresh.
+    FlashTimer.SetEnabled(false);
+    FlashTimer.SetEnabled(true);
+}
+
+void FloatingWordMode::EndFlash() {
+    FlashTimer.SetEnabled(false);
+    if (ownColor_ && window_) window_->Label1.SetFontColor(*ownColor_);
+    ownColor_.reset();
 }
 
 // A step moves a gap, and the window's edge to the screen's size less the gap, in wrapping 32-bit

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -51,13 +52,22 @@ class FloatingWordMode {
     // The box reserved for the line in a tick.
     std::int32_t WordBoxWidth = 0;
     std::int32_t WordBoxHeight = 0;
-    // The line after the one shown last in this run.
+    // The line after the one shown last in this run in the dictionary's order.
     std::optional<std::int32_t> NextLine;
+    // The card shown now when the memory order chose it, the generation of its round, and when it
+    // came (TickCount).
+    std::optional<std::size_t> Shown;
+    std::uint64_t ShownGeneration = 0;
+    std::uint64_t ShownAt = 0;
+    // Ends the word's moment in the colour of a grade.
+    TTimer FlashTimer{"FlashTimer"};
 
     void Start();
     void Stop();
     void Tick();
     void ChooseFont();
+    // The word shows for a moment in `color` that a grade took it, then in its own colour again.
+    void Acknowledge(TColor color);
     // The step buttons: a gap changes by `step` and the window's edge follows it.
     void ShiftRightGap(std::int32_t step);
     void ShiftBottomGap(std::int32_t step);
@@ -70,6 +80,7 @@ class FloatingWordMode {
 
   private:
     int FontDialogPoints() const;
+    void EndFlash();
     static void Tell(const TNotifyEvent& event) {
         if (event) event();
     }
@@ -78,6 +89,7 @@ class FloatingWordMode {
     const LineSource& lines_;
     LineCursor& cursor_;
     TForm2* window_ = nullptr;
+    std::optional<TColor> ownColor_; // the word's colour while a flash lasts
 };
 
 // Pixels per click of a step button.

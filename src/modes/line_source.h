@@ -1,9 +1,12 @@
 #pragma once
-// Where a mode takes its lines from. Today that is the dictionary in its own order; the order of
-// the learner's memory can stand in its place.
+// Where a mode takes its lines from: the dictionary in its own order, and the order of the learner's
+// memory, which whoever knows that memory makes in rounds.
 #include "rtl/linelist.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class LineSource {
   public:
@@ -22,4 +25,22 @@ class DictionaryOrder : public LineSource {
 
   private:
     const rtl::LineList& lines_;
+};
+
+// The learner's memory order ("по памяти"): rounds of cards, the words about to be forgotten first,
+// each card a line of the dictionary, asked one way round or the other. Showing a card is not a
+// review: nothing here changes what the learner knows.
+class MemoryOrder {
+  public:
+    virtual ~MemoryOrder() = default;
+    // Whether the modes follow it now rather than the dictionary's order.
+    virtual bool Chosen() const = 0;
+    // Changes whenever the cards that earlier rounds name are no longer the cards there are (another
+    // dictionary, another choice of directions): a round of another generation is built afresh.
+    virtual std::uint64_t Generation() const = 0;
+    // A new round, the cards in the order to show them; empty only for an empty dictionary.
+    virtual std::vector<std::size_t> NewRound() = 0;
+    // The number of the file line the card stands on, and the card as it is shown.
+    virtual std::int32_t LineOf(std::size_t card) const = 0;
+    virtual std::string TextOf(std::size_t card) const = 0;
 };

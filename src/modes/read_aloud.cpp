@@ -63,11 +63,11 @@ void ReadAloudMode::Tick() {
     Application.ProcessMessages();
     Timer.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
 
-    const std::int32_t index = cursor_.Advance(lines_.Count());
-    controls_.Line.SetCaption(lines_.Line(index));
-    controls_.LineNumber.SetCaption(std::to_string(index));
-    cursor_.WrapAfterShown(lines_.Count());
-    NextLine = LineAfterCursor(cursor_.Index);
+    const ShownLine shown = cursor_.Advance();
+    controls_.Line.SetCaption(shown.text);
+    controls_.LineNumber.SetCaption(std::to_string(shown.number));
+    cursor_.WrapAfterShown();
+    if (const auto next = cursor_.DictionaryNext()) NextLine = next;
     Tell(OnProgress);
 
     std::string text = SpokenText(controls_.Line.Caption());

@@ -61,8 +61,10 @@ void TForm3::Timer1Timer() {
 
 // ---- Mode two
 
-ScatterBoardMode::ScatterBoardMode(Controls controls, const LineSource& lines)
-    : controls_(controls), lines_(lines) {}
+ScatterBoardMode::ScatterBoardMode(Controls controls, const LineSource& lines, MemoryOrder* memory)
+    : cursor_(lines, memory), controls_(controls), lines_(lines) {
+    ScatterIndex = 0;
+}
 
 void ScatterBoardMode::Attach(TForm3& board) {
     board_ = &board;
@@ -74,6 +76,7 @@ void ScatterBoardMode::Start() {
     if (!DictionaryChosen(lines_.Count())) return;
     controls_.MainWindow.SetWindowState(TWindowState::wsMinimized);
     board_->SetWindowState(TWindowState::wsMaximized);
+    cursor_.Restart();
     board_->Show();
     board_->Timer1.SetEnabled(true);
     RearmTimer(board_->Timer1, controls_.Pause.Value());
@@ -92,7 +95,6 @@ void ScatterBoardMode::Tick() {
     if (!board_->Visible()) return;
 
     board_->Timer1.SetInterval(static_cast<std::uint32_t>(controls_.Pause.Value()));
-    ScatterIndex = NextLine(ScatterIndex, lines_.Count());
 
     const std::int32_t size = controls_.Size.Value();
     const auto font = canvas.SelectFont(ScatterText(size));
@@ -102,8 +104,11 @@ void ScatterBoardMode::Tick() {
     const std::int32_t blue = rtl::Random(255);
     canvas.SetTextColor(static_cast<TColor>(red | (green << 8) | (blue << 16)));
 
-    const std::string line = lines_.Line(ScatterIndex);
-    controls_.LineNumber.SetCaption(std::to_string(ScatterIndex));
+    // The line is taken with the font chosen, so that an emptied dictionary's failure releases it. The
+    // line count runs on past the last line, which the next tick takes as line 0.
+    const ShownLine shown = cursor_.Advance();
+    const std::string& line = shown.text;
+    controls_.LineNumber.SetCaption(std::to_string(shown.number));
     Tell(OnProgress);
 
     const std::int32_t reserved = rtl::Wrap32(static_cast<std::int64_t>(rtl::Utf8Length(line)) * size + 20);

@@ -1,5 +1,6 @@
 #pragma once
 // Mode two: the scatter board, and the mode that paints the lines on it.
+#include "modes/line_cursor.h"
 #include "modes/line_source.h"
 #include "platform/controls.h"
 #include "platform/timer.h"
@@ -29,6 +30,9 @@ extern TForm3* Form3;
 
 // Mode two: its board, whose timer paces it, and its own line count.
 class ScatterBoardMode {
+    // Mode two's own line count, first so that ScatterIndex can name it.
+    LineCursor cursor_;
+
   public:
     // The main window's controls that the mode reads and writes, and the main window itself, which
     // goes to the task bar while the board is up.
@@ -39,12 +43,13 @@ class ScatterBoardMode {
         TSpinEdit& Size;    // "размер шрифта"
         TLabel& LineNumber; // beside "слово номер"
     };
-    ScatterBoardMode(Controls controls, const LineSource& lines);
+    // Mode two follows `memory` when it is chosen, through a round of its own.
+    ScatterBoardMode(Controls controls, const LineSource& lines, MemoryOrder* memory = nullptr);
     // The board, once it exists; its creation set the line count to 0.
     void Attach(TForm3& board);
 
-    // The line painted last.
-    std::int32_t ScatterIndex = 0;
+    // The line painted last in the dictionary's order.
+    std::int32_t& ScatterIndex = cursor_.Index;
 
     void Start();
     void Tick();

@@ -8,6 +8,9 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
     return native::ReadWholeFile(path, arrived);
 }
 bool FileExists(const std::string& path) { return native::FileExists(path); }
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    native::ReplaceFileContents(path, bytes);
+}
 std::string ExpandFileName(const std::string& path) { return native::ExpandFileName(path); }
 
 std::string ExtractFilePath(const std::string& path) {

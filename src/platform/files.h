@@ -19,6 +19,10 @@ std::string ExpandFileName(const std::string& path);
 // The folder part of a full path, with its trailing separator.
 std::string ExtractFilePath(const std::string& path);
 
+// Writes the file whole: a new file in its folder, renamed over it, so that a failure leaves the
+// file that was there as it was. Raises rtl::Exception with the reason.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
 // Appends one line (`line` ends with its line end) to the file at `path` and puts it on the disk
 // before it returns. The file is locked meanwhile, so that lines of two programs never mix. `header`
 // goes first when the file is new or empty; a last line that was cut short (by a crash while it was

@@ -44,10 +44,13 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label2,       430,  20,  125,  13,    "обнаружено обновление");
     Place(Label15,      2,    27,  147,  13,    "количество слов в словаре 0");
     Place(Label19,      125,  6,   0,    13,    "");
+    Place(Label28,      200,  27,  0,    13,    "");
     Label2.SetFontColor(clRed);
     Label2.SetVisible(false);
     Label19.SetFontColor(clRed);
     Label19.SetVisible(false);
+    Label28.SetFontColor(clRed);
+    Label28.SetVisible(false);
 
     Place(TabSheet1,    0,    0,   0,    0,     "Режим один");
     Place(SpinEdit1,    452,  100, 57,   22,    "0",                                 0);
@@ -105,6 +108,13 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Label23,      426,  3,   68,   13,    "новых в день");
     Place(Label24,      426,  44,  60,   13,    "помнить, %");
     Place(Label25,      122,  84,  0,    13,    "");
+    Place(ComboBox1,    222,  19,  96,   21,    "",                                  8);
+    Place(Label26,      222,  3,   96,   13,    "порядок в режимах");
+    Place(ComboBox2,    322,  19,  100,  21,    "",                                  9);
+    Place(Button23,     222,  58,  94,   25,    "статистика",                        10);
+    Place(Button24,     426,  84,  140,  25,    "экспорт истории",                   11);
+    Place(Label29,      322,  3,   66,   13,    "спрашивать");
+    Place(Label27,      222,  44,  190,  13,    "поле «с какого слово начать» не нужно");
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
     // The question large, the answer as large as mode three's line.
@@ -112,6 +122,11 @@ TForm1::TForm1() : TForm("Form1") {
     Label22.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
     Label25.SetFontColor(clRed);
     Label25.SetVisible(false);
+    ComboBox1.SetItems({"по словарю", "по памяти"});
+    ComboBox1.SetItemIndex(0);
+    ComboBox2.SetItems({"слово → перевод", "перевод → слово", "в обе стороны"});
+    ComboBox2.SetItemIndex(0);
+    Label27.SetVisible(false);
 
     // The heading over each field names it for assistive tools.
     Label6.FocusControl = &SpinEdit1;
@@ -123,6 +138,8 @@ TForm1::TForm1() : TForm("Form1") {
     Label14.FocusControl = &SpinEdit3;
     Label23.FocusControl = &SpinEdit8;
     Label24.FocusControl = &SpinEdit9;
+    Label26.FocusControl = &ComboBox1;
+    Label29.FocusControl = &ComboBox2;
 
     PageControl1.Pages = {&TabSheet1, &TabSheet2, &TabSheet3, &TabSheet4};
     PageControl1.SetActivePage(&TabSheet1);
@@ -161,6 +178,10 @@ TForm1::TForm1() : TForm("Form1") {
     Button21.OnClick = [this] { Button21Click(); };
     Button22.OnClick = [this] { Button22Click(); };
     Timer5.OnTimer = [this] { Timer5Timer(); };
+    ComboBox1.OnChange = [this] { ComboBox1Change(); };
+    ComboBox2.OnChange = [this] { ComboBox2Change(); };
+    Button23.OnClick = [this] { Button23Click(); };
+    Button24.OnClick = [this] { Button24Click(); };
     OnShortcut = [this](char32_t key, const TControl* focus) { return FormShortcut(key, focus); };
     // Update notice and site link
     Label2.OnClick = [this] { Label2Click(); };
@@ -202,6 +223,7 @@ void TForm1::AttachWindows(TForm2& word, TForm3& board) {
 void TForm1::FormClose() {
     ModeThree.Closing();
     Review.Close();
+    Grades.Release();
 }
 
 void TForm1::Button7Click() {
@@ -265,8 +287,14 @@ void TForm1::StartTimerTimer() {
 
 // ---- Handlers that pass the click on
 
-void TForm1::Button17Click() { ModeOne.Start(); }
-void TForm1::Button2Click() { ModeOne.Stop(); }
+void TForm1::Button17Click() {
+    ModeOne.Start();
+    Grades.Update();
+}
+void TForm1::Button2Click() {
+    ModeOne.Stop();
+    Grades.Update();
+}
 void TForm1::Button5Click() { ModeOne.ChooseFont(); }
 void TForm1::Button10Click() { ModeOne.ShiftRightGap(kWordStep); }
 void TForm1::Button15Click() { ModeOne.ShiftRightGap(-kWordStep); }

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "rtl/linelist.h"
+#include "shell/floating_grades.h"
 #include "shell/review_tab.h"
 #include "update/update_check.h"
 
@@ -30,6 +31,7 @@ class TForm1 : public TForm {
     TLabel Label2{this, "Label2"};
     TLabel Label15{this, "Label15"};
     TLabel Label19{this, "Label19"};
+    TLabel Label28{this, "Label28"};
 
     // Mode one
     TTabSheet TabSheet1{&PageControl1, "TabSheet1"};
@@ -91,24 +93,38 @@ class TForm1 : public TForm {
     TLabel Label23{&TabSheet4, "Label23"};
     TLabel Label24{&TabSheet4, "Label24"};
     TLabel Label25{&TabSheet4, "Label25"};
+    TComboBox ComboBox1{&TabSheet4, "ComboBox1"};
+    TLabel Label26{&TabSheet4, "Label26"};
+    TLabel Label27{&TabSheet4, "Label27"};
+    TButton Button23{&TabSheet4, "Button23"};
+    TButton Button24{&TabSheet4, "Button24"};
+    TComboBox ComboBox2{&TabSheet4, "ComboBox2"};
+    TLabel Label29{&TabSheet4, "Label29"};
 
     // Not drawn
     TTimer Timer5{"Timer5"};
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
+    TSaveDialog SaveDialog1;
 
     // The dictionary, one entry a line, in file order; a load swaps its lines in place.
     rtl::LineList WordList;
     // Full path of the dictionary loaded last, in this run or before.
     std::string DictionaryPath;
+    // What the learner knows of the dictionary's lines, replayed from the review log when first needed
+    // after a load; the review tab also makes the modes' rounds in the memory order.
+    learn::Memory Memory;
+    ReviewTab Review{*this, Memory};
     // The order the modes take the lines in.
     DictionaryOrder Lines{WordList};
-    // The line count that modes one and three share.
-    LineCursor Cursor;
+    // The line count, or the round, that modes one and three share.
+    LineCursor Cursor{Lines, &Review};
     FloatingWordMode ModeOne{{SpinEdit1, SpinEdit5, Label1, FontDialog1}, Lines, Cursor};
-    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines};
+    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines, &Review};
     // Page three's own start field, beside its start button.
     ReadAloudMode ModeThree{{SpinEdit3, SpinEdit4, SpinEdit2, CheckBox3, Label11, Label13}, Lines, Cursor};
+    // Ctrl+Alt+1 and Ctrl+Alt+2 for the word mode one shows in the memory order.
+    FloatingGrades Grades{*this};
     UpdateCheck Update{[this] { Label2.SetVisible(true); }};
     // The modes' timers, by the names the window's layout gives them.
     TTimer& Timer3 = ModeThree.Timer;
@@ -119,9 +135,6 @@ class TForm1 : public TForm {
     std::string StartDictionary;
     // Saves the state a few seconds after a change, so that a crash loses little.
     TTimer SaveTimer{"SaveTimer"};
-    // What the learner knows of the dictionary's lines, replayed from the review log at each load.
-    learn::Memory Memory;
-    ReviewTab Review{*this, Memory};
 
     void FormCreate();
     void FormClose();
@@ -148,6 +161,10 @@ class TForm1 : public TForm {
     void Button21Click();
     void Button22Click();
     void Timer5Timer();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void Button23Click();
+    void Button24Click();
     bool FormShortcut(char32_t key, const TControl* focus);
     // Update notice and site link
     void Label2Click();

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "shell/main_window.h"
 #include "shell/saved_state.h"
+#include "shell/statistics_window.h"
 
 void StartUp() {
     Application.Initialize();
@@ -29,6 +30,7 @@ void ShutDown() {
     Form1 = nullptr;
     Form2 = nullptr;
     Form3 = nullptr;
+    Form4 = nullptr; // made at the first "статистика", if any
 }
 
 int TolvikMain(int argc, char** argv) {

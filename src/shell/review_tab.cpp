@@ -2,12 +2,17 @@
 #include "shell/review_tab.h"
 
 #include "learn/captions.h"
+#include "learn/memory_round.h"
+#include "learn/optimizer_export.h"
 #include "learn/review_log.h"
+#include "learn/statistics.h"
+#include "platform/application.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/system.h"
 #include "rtl/errors.h"
 #include "shell/main_window.h"
+#include "shell/statistics_window.h"
 
 #include <algorithm>
 #include <array>
@@ -26,12 +31,6 @@ constexpr int kVoiceRate = -3;
 constexpr int kMaxNewPerDay = 9999;
 constexpr int kLeastRetention = 70;
 constexpr int kMostRetention = 99;
-
-learn::Scheduler SchedulerFor(int retentionPercent) {
-    learn::Parameters parameters;
-    parameters.retention = retentionPercent / 100.0;
-    return learn::Scheduler(parameters, learn::Calendar(platform::LocalUtcOffset));
-}
 
 // The review log as it is on the disk; none when it is not there yet, which is no error.
 learn::LogFileReader LogFile() {
@@ -75,13 +74,114 @@ int ReviewTab::RetentionPercent() const {
     return std::clamp(form_.SpinEdit9.Value(), kLeastRetention, kMostRetention);
 }
 
+learn::Scheduler ReviewTab::SchedulerFor(int retentionPercent) const {
+    learn::Parameters parameters;
+    parameters.weights = weights_.weights;
+    parameters.retention = retentionPercent / 100.0;
+    return learn::Scheduler(parameters, learn::Calendar(platform::LocalUtcOffset));
+}
+
+void ReviewTab::SetWeightsEntry(std::string_view entry) {
+    weights_ = learn::ChooseWeights(entry);
+    if (!weights_.refusal.empty())
+        std::fprintf(stderr, "tolvik: свои веса не приняты: %s\n", weights_.refusal.c_str());
+    // Cards built before recompute what the learner knows with the weights.
+    if (!dictionary_ && !memory_.Empty()) {
+        Replay();
+        Present();
+    }
+}
+
+std::string ReviewTab::LogText() const {
+    const std::string path = platform::ReviewLogPath();
+    if (path.empty() || !platform::FileExists(path)) return {};
+    return std::string(platform::ReadWholeFile(path).view());
+}
+
+void ReviewTab::ShowStatistics() {
+    BuildCards();
+    std::string log;
+    try {
+        log = LogText();
+    } catch (const std::exception& error) {
+        TellFailure("журнал повторений не прочитан", error);
+    }
+    // The window is made when first asked for: most runs never show it.
+    if (!Form4) Application.CreateForm(Form4);
+    Form4->ShowFigures(learn::ComputeStatistics(memory_.deck(), memory_.scheduler(), log, platform::UtcNow()),
+                       weights_);
+}
+
+void ReviewTab::ExportHistory() {
+    TSaveDialog& dialog = form_.SaveDialog1;
+    dialog.Title = "экспорт истории";
+    if (dialog.FileName.empty()) dialog.FileName = "tolvik-reviews.csv";
+    if (!dialog.Execute()) return;
+    try {
+        platform::WriteWholeFile(dialog.FileName,
+                                 learn::ExportForOptimizer(LogText(), SchedulerFor(RetentionPercent())));
+    } catch (const std::exception& error) {
+        TellFailure("история не сохранена", error);
+        return;
+    }
+    HideFailure();
+}
+
 void ReviewTab::DictionaryLoaded(const rtl::LineList& dictionary) {
     card_.reset();
     HideFailure();
-    memory_.SetDictionary(dictionary);
-    Replay();
-    Present();
+    loaded_ = &dictionary;
+    AskingChanged();
 }
+
+void ReviewTab::AskingChanged() {
+    if (!loaded_) return;
+    card_.reset();
+    dictionary_ = loaded_;
+    ++generation_;
+    form_.Timer5.SetEnabled(false);
+    if (form_.PageControl1.ActivePage() == &form_.TabSheet4) Present();
+}
+
+void ReviewTab::ChooseAsking(learn::Asking asking) {
+    form_.ComboBox2.SetItemIndex(static_cast<int>(asking));
+    AskingChanged();
+}
+
+learn::Asking ReviewTab::Asking() const {
+    return static_cast<learn::Asking>(std::clamp(form_.ComboBox2.ItemIndex(), 0, 2));
+}
+
+void ReviewTab::BuildCards() {
+    if (!dictionary_) return;
+    memory_.SetDictionary(*dictionary_, Asking());
+    dictionary_ = nullptr;
+    Replay();
+}
+
+const learn::Memory& ReviewTab::Cards() {
+    BuildCards();
+    return memory_;
+}
+
+void ReviewTab::ChooseModesOrder(int order) {
+    form_.ComboBox1.SetItemIndex(order);
+    ShowModesOrder();
+}
+
+// The note that the start fields do not count shows only while they do not.
+void ReviewTab::ShowModesOrder() { form_.Label27.SetVisible(Chosen()); }
+
+bool ReviewTab::Chosen() const { return form_.ComboBox1.ItemIndex() == 1; }
+
+std::vector<std::size_t> ReviewTab::NewRound() {
+    BuildCards();
+    return learn::MemoryRound(memory_.deck(), memory_.scheduler(), platform::UtcNow(), NewPerDay());
+}
+
+std::int32_t ReviewTab::LineOf(std::size_t card) const { return memory_.deck()[card].line; }
+
+std::string ReviewTab::TextOf(std::size_t card) const { return memory_.Shown(card); }
 
 void ReviewTab::Replay() {
     retentionPercent_ = RetentionPercent();
@@ -103,14 +203,17 @@ void ReviewTab::UserChanged() {
     const bool inFront = form_.PageControl1.ActivePage() == &form_.TabSheet4;
     if (inFront && !inFront_ && card_ && !answerShown_) askedAt_ = platform::TickCount();
     inFront_ = inFront;
+    ShowModesOrder();
+    if (dictionary_ && inFront) return Present();
     // Only the tab's own fields change what it shows; typing in a mode's costs it nothing.
-    if (memory_.Empty()) return;
+    if (dictionary_ || memory_.Empty()) return;
     const bool newRetention = RetentionPercent() != retentionPercent_;
     if (newRetention) Replay();
     if (newRetention || NewPerDay() != newPerDay_) Present();
 }
 
 void ReviewTab::Present() {
+    BuildCards();
     if (memory_.Empty()) return NoDictionary();
     const learn::Time now = platform::UtcNow();
     newPerDay_ = NewPerDay();
@@ -199,18 +302,32 @@ void ReviewTab::Speak(std::string text) {
 void ReviewTab::Grade(learn::Grade grade) {
     if (!card_ || !answerShown_) return;
     const std::uint64_t taken = platform::TickCount() - askedAt_;
-    try {
-        memory_.Grade(*card_, grade, platform::UtcNow(),
-                      static_cast<std::uint32_t>(std::min<std::uint64_t>(taken, learn::kMaxAnswerMs)),
-                      WriteToLog);
-    } catch (const std::exception& error) {
-        // The card stays as it was, on the screen with its answer, for the learner to grade again.
-        TellFailure("оценка не записана", error);
+    // A grade the log does not take leaves the card on the screen with its answer, to grade again.
+    if (!Keep(*card_, grade, static_cast<std::uint32_t>(std::min<std::uint64_t>(taken, learn::kMaxAnswerMs))))
         return;
-    }
-    HideFailure();
     card_.reset();
     Present();
+}
+
+bool ReviewTab::GradeShown(std::size_t card, std::uint64_t generation, learn::Grade grade,
+                           std::uint32_t answerMs) {
+    if (generation != generation_ || dictionary_ || card >= memory_.deck().size()) return false;
+    if (!Keep(card, grade, std::min(answerMs, learn::kMaxAnswerMs))) return false;
+    // The card asked here, if it was that one, has its grade: the next one comes.
+    if (card_ == card) card_.reset();
+    Present();
+    return true;
+}
+
+bool ReviewTab::Keep(std::size_t card, learn::Grade grade, std::uint32_t answerMs) {
+    try {
+        memory_.Grade(card, grade, platform::UtcNow(), answerMs, WriteToLog);
+    } catch (const std::exception& error) {
+        TellFailure("оценка не записана", error);
+        return false;
+    }
+    HideFailure();
+    return true;
 }
 
 bool ReviewTab::Shortcut(char32_t key, const TControl* focus) {
@@ -255,4 +372,8 @@ void TForm1::Button20Click() { Review.Grade(learn::Grade::Hard); }
 void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
 void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
 void TForm1::Timer5Timer() { Review.TimeCame(); }
+void TForm1::ComboBox1Change() { Grades.Update(); }
+void TForm1::ComboBox2Change() { Review.AskingChanged(); }
+void TForm1::Button23Click() { Review.ShowStatistics(); }
+void TForm1::Button24Click() { Review.ExportHistory(); }
 bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

@@ -58,6 +58,26 @@ const Key kModeThreeNext{"ModeThree", "NextLine"};
 const Key kReviewNewPerDay{"Review", "NewPerDay"};
 const Key kReviewRetention{"Review", "Retention"};
 const Key kReviewReadAloud{"Review", "ReadAloud"};
+const Key kReviewModesOrder{"Review", "ModesOrder"};
+const Key kReviewAsking{"Review", "Asking"};
+// Read only: the learner copies the optimizer's weights in by hand.
+const Key kReviewWeights{"Review", "Weights"};
+
+// The modes' orders and the ways round the cards ask as the file names them, in the order of their
+// lists.
+const std::vector<std::string> kModesOrders{"dictionary", "memory"};
+const std::vector<std::string> kAskings{"forward", "reverse", "both"};
+
+// The item of the list the file names, if it names one.
+std::optional<int> ItemNamed(const std::vector<std::string>& names, const std::optional<std::string>& name) {
+    const auto it = name ? std::find(names.begin(), names.end(), *name) : names.end();
+    if (it == names.end()) return std::nullopt;
+    return static_cast<int>(it - names.begin());
+}
+
+void PutItem(platform::TSettings& entries, const Key& key, const std::vector<std::string>& names, int item) {
+    if (item >= 0 && item < std::ssize(names)) entries[key] = names[static_cast<std::size_t>(item)];
+}
 
 // ---- Reading an entry back: nothing when it is missing or not of its kind.
 
@@ -150,6 +170,8 @@ platform::TSettings CollectState() {
     number(kReviewNewPerDay, f.SpinEdit8.Value());
     number(kReviewRetention, f.SpinEdit9.Value());
     flag(kReviewReadAloud, f.CheckBox4.Checked());
+    PutItem(entries, kReviewModesOrder, kModesOrders, f.ComboBox1.ItemIndex());
+    PutItem(entries, kReviewAsking, kAskings, f.ComboBox2.ItemIndex());
 
     const TFont& font = f.FontDialog1.Font;
     put(kFontName, font.Name);
@@ -217,6 +239,11 @@ void RestoreState() {
     RestoreField(f.SpinEdit8, file.Integer(kReviewNewPerDay));
     RestoreField(f.SpinEdit9, file.Integer(kReviewRetention));
     RestoreBox(f.CheckBox4, file.Boolean(kReviewReadAloud));
+    f.Review.SetWeightsEntry(file.Text(kReviewWeights).value_or(""));
+    if (const auto order = ItemNamed(kModesOrders, file.Text(kReviewModesOrder)))
+        f.Review.ChooseModesOrder(*order);
+    if (const auto asking = ItemNamed(kAskings, file.Text(kReviewAsking)))
+        f.Review.ChooseAsking(static_cast<learn::Asking>(*asking));
 
     TFont& font = f.FontDialog1.Font;
     if (const auto name = file.Text(kFontName)) font.Name = *name;
