@@ -93,11 +93,11 @@ inline constexpr Row kMainWindow[] = {
     {"TabSheet4",    "Label26",      "label",  222, 3,   96,  13,  "порядок в режимах",           -1},
     // Which way round the cards ask, and its heading.
     {"TabSheet4",    "ComboBox2",    "combo",  322, 19,  100, 21,  "",                            9},
-    {"TabSheet4",    "Label29",      "label",  322, 3,   66,  13,  "спрашивать",                  -1},
+    {"TabSheet4",    "Label29",      "label",  322, 3,   60,  13,  "спрашивать",                  -1},
     // The statistics window and the review log for the optimizer.
     {"TabSheet4",    "Button23",     "button", 222, 58,  94,  25,  "статистика",                  10},
     {"TabSheet4",    "Button24",     "button", 426, 84,  140, 25,  "экспорт истории",             11},
-    {"TabSheet4",    "Label27",      "label",  222, 44,  190, 13,  "поле «с какого слово начать» не нужно", -1},
+    {"TabSheet4",    "Label27",      "label",  222, 44,  202, 13,  "поле «с какого слово начать» не нужно", -1},
     // clang-format on
 };
 

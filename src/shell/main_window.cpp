@@ -113,8 +113,8 @@ TForm1::TForm1() : TForm("Form1") {
     Place(ComboBox2,    322,  19,  100,  21,    "",                                  9);
     Place(Button23,     222,  58,  94,   25,    "статистика",                        10);
     Place(Button24,     426,  84,  140,  25,    "экспорт истории",                   11);
-    Place(Label29,      322,  3,   66,   13,    "спрашивать");
-    Place(Label27,      222,  44,  190,  13,    "поле «с какого слово начать» не нужно");
+    Place(Label29,      322,  3,   60,   13,    "спрашивать");
+    Place(Label27,      222,  44,  202,  13,    "поле «с какого слово начать» не нужно");
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
     // The question large, the answer as large as mode three's line.

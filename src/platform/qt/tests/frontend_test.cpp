@@ -58,11 +58,10 @@ void Type(QWidget* widget, const QString& text) {
 
 void ForEachControl(TControl& control, const std::function<void(TControl&)>& visit) {
     visit(control);
-    if (control.Kind == ControlKind::Label || control.Kind == ControlKind::Button ||
-        control.Kind == ControlKind::CheckBox || control.Kind == ControlKind::SpinEdit)
-        return;
-    for (TControl* child : static_cast<TWinControl&>(control).Controls())
-        ForEachControl(*child, visit);
+    // Only containers have children; every other kind of control is a leaf.
+    if (auto* container = dynamic_cast<TWinControl*>(&control))
+        for (TControl* child : container->Controls())
+            ForEachControl(*child, visit);
 }
 
 TEST_F(QtFrontEnd, MainWindowStandsAsItsLayoutSays) {
