@@ -107,18 +107,22 @@ HWND FocusOf(HWND window) {
 // text (empty labels), the one at the row's place is taken, visible first; else the first visible.
 HWND FindControl(HWND main, const layout::Row& row) {
     const std::string kind = row.kind;
-    const wchar_t* className = kind == "label"  ? L"Static"
-                               : kind == "spin" ? L"Edit"
-                               : kind == "tabs" ? WC_TABCONTROLW
-                                                : L"Button";
+    const wchar_t* className = kind == "label"   ? L"Static"
+                               : kind == "spin"  ? L"Edit"
+                               : kind == "tabs"  ? WC_TABCONTROLW
+                               : kind == "combo" ? WC_COMBOBOXW
+                                                 : L"Button";
+    // A list box shows its chosen item, which the layout does not give: it is known by its place.
+    const bool byPlace = kind == "combo";
     const bool onPage = std::string(row.parent) != "Form1";
     HWND firstVisible = nullptr, hiddenInPlace = nullptr;
     for (HWND child : Children(main)) {
         if (ClassOf(child) != className) continue;
         const std::wstring text = TextOf(child);
-        if (!(row.caption ? Utf8(text) == row.caption : text.rfind(L"http://", 0) == 0)) continue;
+        if (!byPlace && !(row.caption ? Utf8(text) == row.caption : text.rfind(L"http://", 0) == 0)) continue;
         const RECT place = PlaceIn(child, GetParent(child));
         const bool inPlace = place.left == row.left && place.top == row.top;
+        if (byPlace && !inPlace) continue;
         const bool visible = !onPage || IsWindowVisible(child);
         if (visible && inPlace) return child;
         if (visible && !firstVisible) firstVisible = child;
@@ -309,7 +313,7 @@ void CheckFieldNames(HWND main) {
          {L"читать слова на английском", L"СТАРТ", L"СТОП", L"2000", L"1", L"0"}},
         {{{L"20", L"новых в день"}, {L"90", L"помнить, %"}},
          {L"показать перевод", L"снова", L"трудно", L"хорошо", L"легко", L"20", L"90",
-          L"читать перевод вслух"}},
+          L"читать перевод вслух", L"по словарю", L"слово → перевод", L"статистика", L"экспорт истории"}},
     };
     std::vector<PageOrder> seen;
     for (HWND child : Children(main))
