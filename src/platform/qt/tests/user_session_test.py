@@ -194,14 +194,23 @@ class Session:
         # the file's own name in the field: Return opens the same file then.
         wait_seen("the name typed into the field", lambda: field.queryText().getText(0, -1),
                   lambda text: text in (name, os.path.basename(name)))
-        press("Return")
 
         def still_open():
             try:
                 return self.open_dialog() is not None, field.queryText().getText(0, -1)
             except Exception:  # the field went with the dialog
                 return self.open_dialog() is not None, None
-        wait_seen("the open-file dialog to close (open, name field)", still_open, lambda seen: not seen[0])
+        # The completion list that typing opens takes the first Return when it is still showing; the
+        # dialog, still open with the name in its field a while later, is given Return again.
+        for attempt in range(3):
+            press("Return")
+            try:
+                wait_seen("the open-file dialog to close (open, name field)", still_open,
+                          lambda seen: not seen[0], timeout=5.0 if attempt < 2 else 15.0)
+                return
+            except AssertionError:
+                if attempt == 2:
+                    raise
 
     def cancel_dialog(self):
         """Clicks "Выбрать словарь" and closes the open-file dialog with Escape."""
