@@ -1,9 +1,7 @@
 // The modes in the learner's memory order ("порядок в режимах: по памяти") on the headless front end,
 // on a clock the test sets, beside the dictionary's order, which stays as it always was.
-#include "fixture.h"
-#include "learn_platform.h"
+#include "learner_fixture.h"
 
-#include "learn/review_log.h"
 #include "platform/global_key.h"
 
 #include <filesystem>
@@ -19,44 +17,17 @@ using learn::kMinute;
 using learn::Time;
 using Shown = std::vector<std::string>;
 
-// 2026-03-10T09:00:00Z
-constexpr Time kNow = 1773133200;
-
-class ModesOrderTest : public ProgramTest {
+class ModesOrderTest : public LearnerTest {
   protected:
-    void SetUp() override {
-        UseEasternEuropeanTime();
-        ProgramTest::SetUp();
-        logPath = ReviewLogPathIn(dir.string());
-        headless::SetUtcNow(kNow);
-    }
-
-    static std::string Word(int i) { return "слово " + std::to_string(i) + " = word " + std::to_string(i); }
-    void LoadWords(int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += Word(i) + "\r\n";
-        Load(MakeFile("dict.txt", text));
-    }
     // "слово 3" and "слово 2" are overdue, "слово 3" the more; "слово 1" is in its learning step;
     // "слово 4" is known and due in two days; "слово 0" and "слово 5" are new.
     void WriteMixedLog() const {
-        const std::string words[] = {Word(1), Word(2), Word(3), Word(4)};
-        const learn::Review reviews[] = {
-            {kNow - 2 * kMinute, learn::Grade::Again, 900, words[0]},
-            {kNow - 10 * kDay, learn::Grade::Easy, 900, words[1]},
-            {kNow - 11 * kDay, learn::Grade::Easy, 900, words[2]},
-            {kNow - 6 * kDay, learn::Grade::Easy, 900, words[3]},
-        };
-        std::string text(learn::kLogHeader);
-        for (const learn::Review& review : reviews)
-            text += learn::FormatReview(review);
-        std::filesystem::create_directories(std::filesystem::path(logPath).parent_path());
-        std::ofstream(logPath, std::ios::binary) << text;
-    }
-    std::string LogText() const {
-        std::ifstream in(logPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        WriteReviews({
+            {kNow - 2 * kMinute, learn::Grade::Again, 900, Word(1)},
+            {kNow - 10 * kDay, learn::Grade::Easy, 900, Word(2)},
+            {kNow - 11 * kDay, learn::Grade::Easy, 900, Word(3)},
+            {kNow - 6 * kDay, learn::Grade::Easy, 900, Word(4)},
+        });
     }
 
     static void MemoryOrder() { headless::Choose(Form1->ComboBox1, 1); }
@@ -74,8 +45,6 @@ class ModesOrderTest : public ProgramTest {
         }
         return shown;
     }
-
-    std::string logPath;
 };
 
 TEST_F(ModesOrderTest, DueWordsFirstThenStepsThenNewWordsAndANewRoundAtTheEnd) {

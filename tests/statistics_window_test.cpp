@@ -1,7 +1,6 @@
 // The review tab's statistics window, the export of the review log for the optimizer and the
 // learner's own weights from tolvik.ini, on the headless front end and a clock the test sets.
-#include "fixture.h"
-#include "learn_platform.h"
+#include "learner_fixture.h"
 
 #include "learn/optimizer_export.h"
 #include "learn/review_log.h"
@@ -23,41 +22,18 @@ using learn::kHour;
 using learn::Time;
 using Texts = std::vector<std::string>;
 
-// 2026-03-10T09:00:00Z
-constexpr Time kNow = 1773133200;
-
-class StatisticsWindowTest : public ProgramTest {
+class StatisticsWindowTest : public LearnerTest {
   protected:
-    void SetUp() override {
-        UseEasternEuropeanTime();
-        ProgramTest::SetUp();
-        logPath = ReviewLogPathIn(dir.string());
-        headless::SetUtcNow(kNow);
-    }
-
-    static std::string Word(int i) { return "слово " + std::to_string(i) + " = word " + std::to_string(i); }
-    void LoadWords(int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += Word(i) + "\r\n";
-        Load(MakeFile("dict.txt", text));
-    }
     // A made-up history: "слово 0" answered "легко" twelve days ago and "хорошо" two days ago (then
     // in review: a true-retention review, which makes it mature), "слово 1" "легко" an hour ago in 4
     // seconds; a line of another dictionary counts for nothing.
     void WriteLog() const {
-        const std::string words[] = {Word(0), Word(1), "другое = other"};
-        const learn::Review reviews[] = {
-            {kNow - 12 * kDay, learn::Grade::Easy, 2000, words[0]},
-            {kNow - 2 * kDay, learn::Grade::Good, 3000, words[0]},
-            {kNow - kHour, learn::Grade::Easy, 4000, words[1]},
-            {kNow - kHour, learn::Grade::Again, 5000, words[2]},
-        };
-        std::string text(learn::kLogHeader);
-        for (const learn::Review& review : reviews)
-            text += learn::FormatReview(review);
-        std::filesystem::create_directories(std::filesystem::path(logPath).parent_path());
-        std::ofstream(logPath, std::ios::binary) << text;
+        WriteReviews({
+            {kNow - 12 * kDay, learn::Grade::Easy, 2000, Word(0)},
+            {kNow - 2 * kDay, learn::Grade::Good, 3000, Word(0)},
+            {kNow - kHour, learn::Grade::Easy, 4000, Word(1)},
+            {kNow - kHour, learn::Grade::Again, 5000, "другое = other"},
+        });
     }
     static Texts ShownLines() {
         Texts lines;
@@ -82,8 +58,6 @@ class StatisticsWindowTest : public ProgramTest {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
-    std::string logPath;
 };
 
 TEST_F(StatisticsWindowTest, TheFiguresAreTextForScreenReadersAndTheChartsAreDrawnBelow) {
