@@ -1,7 +1,7 @@
 #pragma once
 // What the drivers of the real tolvik.exe share: reading the windows of the other process, waiting
 // for what it does, typing into it and turning its pages, its open-file dialog, writing the files it
-// loads, and counting the checks that fail.
+// loads, reading its review log, taking the screen, and counting the checks that fail.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -211,6 +211,21 @@ inline std::string Cp1251(const std::wstring& text) {
     return out;
 }
 
+// The program's visible window of its own class other than the main window: the floating word, the
+// board or the statistics window, whichever is up.
+inline HWND OtherWindow(DWORD processId, HWND main) {
+    for (HWND window : WindowsOf(processId))
+        if (window != main && ClassOf(window) == L"TolvikForm") return window;
+    return nullptr;
+}
+
+// The line that the floating word window shows: the text of its one label.
+inline std::wstring WordOf(HWND word) {
+    for (HWND child : Children(word))
+        return TextOf(child);
+    return L"";
+}
+
 inline std::wstring ExeFolder() {
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -237,6 +252,129 @@ inline void ForgetSavedState() {
     for (const std::wstring& path :
          {SavedStatePath(), ExeFolder() + L"tolvik.ini", ReviewLogPath(), ExeFolder() + L"reviews.tsv"})
         DeleteFileW(path.c_str());
+}
+
+// ---- The review log: a header, then a line a grade, its fields parted by tabs.
+
+inline const std::string kLogHeader = "time\tgrade\tms\tcard";
+
+// The log's lines, without their line ends.
+inline std::vector<std::string> LogLines(const std::wstring& path) {
+    const std::string text = ReadFileBytes(path);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+inline std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos) return fields;
+        at = tab + 1;
+    }
+}
+
+// A grade's line: the time in UTC to the second, the grade, the milliseconds taken, the card.
+inline bool IsGrade(const std::string& line, char grade, const std::wstring& card) {
+    const std::vector<std::string> f = Fields(line);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    return f.size() == 4 && f[0].size() == 20 &&
+           std::sscanf(f[0].c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi, &s) == 6 &&
+           f[1] == std::string(1, grade) && !f[2].empty() &&
+           f[2].find_first_not_of("0123456789") == std::string::npos && f[3] == Utf8(card);
+}
+
+// Times as the system's FILETIME counts them, in 100 ns since 1601.
+inline constexpr ULONGLONG kSecond = 10'000'000;
+
+inline ULONGLONG FileTimeNow() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+}
+
+// A FILETIME as the log writes times: "2024-05-01T18:00:00Z".
+inline std::string LogTime(ULONGLONG at) {
+    FILETIME file{static_cast<DWORD>(at & 0xFFFFFFFF), static_cast<DWORD>(at >> 32)};
+    SYSTEMTIME time{};
+    FileTimeToSystemTime(&file, &time);
+    char stamp[24];
+    std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02uT%02u:%02u:%02uZ", time.wYear, time.wMonth, time.wDay,
+                  time.wHour, time.wMinute, time.wSecond);
+    return stamp;
+}
+
+// ---- The screen
+
+inline RECT WholeScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// The pixels of a part of the screen, as it shows them (a layered window's picture is put together
+// there), in rows from the top; only what lies on the screen.
+inline std::vector<COLORREF> ScreenPixels(RECT part) {
+    const RECT desktop = WholeScreen();
+    IntersectRect(&part, &part, &desktop);
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    std::vector<COLORREF> pixels;
+    if (width <= 0 || height <= 0) return pixels;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, part.left, part.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = -height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    std::vector<DWORD> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), raw.data(), reinterpret_cast<BITMAPINFO*>(&info),
+              DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+    for (DWORD pixel : raw)
+        pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+    return pixels;
+}
+
+// A part of the screen, as much of it as lies there, as a 24-bit BMP file.
+inline void SaveScreen(const std::wstring& path, RECT part) {
+    const RECT desktop = WholeScreen();
+    IntersectRect(&part, &part, &desktop);
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    const std::vector<COLORREF> pixels = ScreenPixels(part);
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    std::string rows(static_cast<std::size_t>(stride) * static_cast<DWORD>(height), '\0');
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF pixel = pixels[static_cast<std::size_t>((height - 1 - y) * width + x)];
+            char* at = &rows[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3];
+            at[0] = static_cast<char>(GetBValue(pixel));
+            at[1] = static_cast<char>(GetGValue(pixel));
+            at[2] = static_cast<char>(GetRValue(pixel));
+        }
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42; // "BM"
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(rows.size());
+    WriteFileBytes(path, std::string(reinterpret_cast<const char*>(&file), sizeof file) +
+                             std::string(reinterpret_cast<const char*>(&info), sizeof info) + rows);
 }
 
 // A run of the tolvik.exe that lies beside the driver: its process and its main window.

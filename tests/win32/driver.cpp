@@ -507,36 +507,6 @@ std::size_t ColoursOn(HWND window) {
     return seen.size();
 }
 
-// The whole screen as a 24-bit BMP file.
-void SaveScreen(const std::wstring& path) {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    std::string pixels(static_cast<std::size_t>(stride) * static_cast<DWORD>(height), '\0');
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
-              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42; // "BM"
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
-    WriteFileBytes(path, std::string(reinterpret_cast<const char*>(&file), sizeof file) +
-                             std::string(reinterpret_cast<const char*>(&info), sizeof info) + pixels);
-}
-
 // Handles the driver's own messages, for a window of its own.
 void Pump() {
     MSG msg;
@@ -638,7 +608,7 @@ void CheckModeTwo(HWND main, DWORD processId, const std::wstring& dictionary) {
         Sleep(200);
     Check(colours >= 4, "lines in several colours on the board: " + std::to_string(colours) + " colours");
     CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
-    SaveScreen(ExeFolder() + L"screenshots\\board.bmp");
+    SaveScreen(ExeFolder() + L"screenshots\\board.bmp", WholeScreen());
 
     PostMessageW(board, WM_CLOSE, 0, 0);
     CheckSoon([&] { return !IsWindowVisible(board); }, "closing the board hides it", windowsSeen);
@@ -1143,7 +1113,7 @@ int Extremes() {
             CounterGoesOn(run, line + " in mode " + modes[mode]);
             if (mode == 1 && length == 200000) {
                 CreateDirectoryW((ExeFolder() + L"screenshots").c_str(), nullptr);
-                SaveScreen(ExeFolder() + L"screenshots\\clipped-word.bmp");
+                SaveScreen(ExeFolder() + L"screenshots\\clipped-word.bmp", WholeScreen());
             }
             StopMode(run, mode);
         }

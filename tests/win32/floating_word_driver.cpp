@@ -19,19 +19,6 @@ using namespace drive;
 const std::wstring kLines[] = {L"кот = cat", L"дом = house", L"вода = water"};
 constexpr COLORREF kKey = RGB(255, 128, 128);
 
-// The floating word window: the program's window other than the main one, showing a line.
-HWND WordWindow(DWORD processId, HWND main) {
-    for (HWND window : WindowsOf(processId))
-        if (window != main && ClassOf(window) == L"TolvikForm") return window;
-    return nullptr;
-}
-
-std::wstring WordOf(HWND word) {
-    for (HWND child : Children(word))
-        return TextOf(child);
-    return L"";
-}
-
 // ---- The window beneath: a checkerboard across the screen, so that the see-through shows.
 
 LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,7 +66,7 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
     PostMessageW(start, BM_CLICK, 0, 0);
 
     HWND word = nullptr;
-    Check(WaitFor([&] { return (word = WordWindow(processId, main)) != nullptr; }),
+    Check(WaitFor([&] { return (word = OtherWindow(processId, main)) != nullptr; }),
           "the floating word appears");
     if (!word) return;
     Check(WordOf(word) == kLines[0], "the first tick shows line 0: " + Utf8(WordOf(word)));
@@ -203,7 +190,7 @@ void CheckLongLine(HWND main, DWORD processId, const HWND count, const std::wstr
           "the long line is loaded");
     PostMessageW(ChildWithText(main, L"старт"), BM_CLICK, 0, 0);
     HWND word = nullptr;
-    Check(WaitFor([&] { return (word = WordWindow(processId, main)) != nullptr && WordOf(word) == line; }),
+    Check(WaitFor([&] { return (word = OtherWindow(processId, main)) != nullptr && WordOf(word) == line; }),
           "the long line floats");
     if (!word) return;
     // The window stands where the first, shorter line was centred; the user moves it left until

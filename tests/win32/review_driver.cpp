@@ -18,7 +18,6 @@ using namespace drive;
 
 const std::wstring kHouse = L"дом = house", kCat = L"кот = cat", kDog = L"пёс = dog";
 const wchar_t* const kGrades[] = {L"снова", L"трудно", L"хорошо", L"легко"};
-const std::string kHeader = "time\tgrade\tms\tcard";
 // How long the program may take to give up on a log that another program holds: it waits ten seconds
 // for it to be let go.
 constexpr DWORD kUnwritable = 40'000;
@@ -82,43 +81,10 @@ void Ask(HWND main, const std::wstring& question, const std::wstring& answer,
               how + " shows the answer \"" + Utf8(answer) + "\" under it", [&] { return Shown(main); });
 }
 
-// The review log's lines, without their line ends.
-std::vector<std::string> LogLines(const std::wstring& path) {
-    const std::string text = ReadFileBytes(path);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    for (std::size_t at = 0;;) {
-        const std::size_t tab = line.find('\t', at);
-        fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-        if (tab == std::string::npos) return fields;
-        at = tab + 1;
-    }
-}
-
-// A grade's line: the time in UTC to the second, the grade, the milliseconds taken, the card.
-bool IsGrade(const std::string& line, char grade, const std::wstring& card) {
-    const std::vector<std::string> f = Fields(line);
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    return f.size() == 4 && f[0].size() == 20 &&
-           std::sscanf(f[0].c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi, &s) == 6 &&
-           f[1] == std::string(1, grade) && !f[2].empty() &&
-           f[2].find_first_not_of("0123456789") == std::string::npos && f[3] == Utf8(card);
-}
-
 // The log as it is now: the states it is checked in come once the program has written or refused.
 void ExpectLog(const std::wstring& path, std::size_t grades, const std::string& what) {
     const std::vector<std::string> lines = LogLines(path);
-    Check(lines.size() == grades + 1 && lines.front() == kHeader,
+    Check(lines.size() == grades + 1 && lines.front() == kLogHeader,
           "the log " + Utf8(path) + " has its header and " + std::to_string(grades) + " grade(s): " + what +
               " (" + std::to_string(lines.size()) + " line(s))");
 }
@@ -131,27 +97,17 @@ void ExpectLogged(const std::wstring& path, std::size_t line, char grade, const 
 
 // The same log, every review in it eight days earlier: as the program finds it eight days on.
 std::string EightDaysEarlier(const std::vector<std::string>& lines) {
-    constexpr ULONGLONG kEightDays = 8ULL * 24 * 3600 * 10'000'000; // in FILETIME's 100 ns
     std::string out = lines.front() + "\n";
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        SYSTEMTIME time{};
         int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
         std::sscanf(lines[i].c_str(), "%4d-%2d-%2dT%2d:%2d:%2dZ", &y, &mo, &d, &h, &mi, &s);
-        time = {static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(d), static_cast<WORD>(h),
-                static_cast<WORD>(mi), static_cast<WORD>(s),  0};
+        const SYSTEMTIME time{
+            static_cast<WORD>(y),  static_cast<WORD>(mo), 0, static_cast<WORD>(d), static_cast<WORD>(h),
+            static_cast<WORD>(mi), static_cast<WORD>(s),  0};
         FILETIME file{};
         SystemTimeToFileTime(&time, &file);
-        ULARGE_INTEGER at{};
-        at.LowPart = file.dwLowDateTime;
-        at.HighPart = file.dwHighDateTime;
-        at.QuadPart -= kEightDays;
-        file.dwLowDateTime = at.LowPart;
-        file.dwHighDateTime = at.HighPart;
-        FileTimeToSystemTime(&file, &time);
-        char stamp[24];
-        std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02uT%02u:%02u:%02uZ", time.wYear, time.wMonth,
-                      time.wDay, time.wHour, time.wMinute, time.wSecond);
-        out += stamp + lines[i].substr(20) + "\n";
+        const ULONGLONG at = (ULONGLONG{file.dwHighDateTime} << 32) | file.dwLowDateTime;
+        out += LogTime(at - 8 * 24 * 3600 * kSecond) + lines[i].substr(20) + "\n";
     }
     return out;
 }
