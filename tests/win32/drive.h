@@ -146,6 +146,17 @@ inline HWND VisibleChildWithText(HWND parent, const std::wstring& text) {
     return nullptr;
 }
 
+// The line number beside "слово номер" on the page in front: its one label of digits alone.
+inline HWND LineNumberLabel(HWND main) {
+    for (HWND child : Children(main)) {
+        const std::wstring text = TextOf(child);
+        if (IsWindowVisible(child) && ClassOf(child) == L"Static" && !text.empty() &&
+            text.find_first_not_of(L"0123456789") == std::wstring::npos)
+            return child;
+    }
+    return nullptr;
+}
+
 inline BOOL CALLBACK AddShownWindowOf(HWND window, LPARAM search) {
     auto& [processId, found] = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(search);
     DWORD owner = 0;

@@ -481,17 +481,6 @@ HWND FindBoard(DWORD processId, HWND main) {
     return search.found;
 }
 
-// The line number beside "слово номер" on the page in front.
-HWND LineNumberLabel(HWND main) {
-    for (HWND child : Children(main)) {
-        const std::wstring text = TextOf(child);
-        if (IsWindowVisible(child) && ClassOf(child) == L"Static" && !text.empty() &&
-            text.find_first_not_of(L"0123456789") == std::wstring::npos)
-            return child;
-    }
-    return nullptr;
-}
-
 // The different colours on a grid of points over the window's client area.
 std::size_t ColoursOn(HWND window) {
     RECT client{};
