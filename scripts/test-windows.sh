@@ -23,11 +23,13 @@ wine_session_start
 
 ctest --preset "$WINDOWS_PRESET"
 wine_session_banner
-# The driver saved the screen with the scatter board on it as a BMP.
-if [[ -f "$WINDOWS_BUILD/screenshots/board.bmp" ]]; then
-  convert "$WINDOWS_BUILD/screenshots/board.bmp" "$WINDOWS_BUILD/screenshots/board.png"
-  echo "Saved $WINDOWS_BUILD/screenshots/board.png"
-fi
+# The drivers saved the screen with the scatter board on it, and the statistics window, as BMPs.
+for picture in board statistics; do
+  if [[ -f "$WINDOWS_BUILD/screenshots/$picture.bmp" ]]; then
+    convert "$WINDOWS_BUILD/screenshots/$picture.bmp" "$WINDOWS_BUILD/screenshots/$picture.png"
+    echo "Saved $WINDOWS_BUILD/screenshots/$picture.png"
+  fi
+done
 
 # Mode one: the floating word over another window, photographed by the X server and checked there.
 echo "Screenshot of the floating word over another window"

@@ -388,16 +388,19 @@ void CheckDrawn(HWND window) {
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
     LONG textBottom = client.top;
-    bool inside = true;
+    std::string outside;
     for (HWND child : Children(window)) {
         if (!IsWindowVisible(child)) continue;
         RECT place{};
         GetWindowRect(child, &place);
-        inside = inside && place.left >= client.left && place.right <= client.right &&
-                 place.bottom <= client.bottom;
+        if (outside.empty() &&
+            (place.left < client.left || place.right > client.right || place.bottom > client.bottom))
+            outside = Utf8(TextOf(child)) + " to " + std::to_string(place.right - client.left) + " of " +
+                      std::to_string(client.right - client.left);
         textBottom = std::max(textBottom, place.bottom);
     }
-    Check(inside, "every line of text lies inside the window");
+    Check(outside.empty(), "every line of text lies inside the window" +
+                               (outside.empty() ? std::string() : " (\"" + outside + "\" sticks out)"));
     const COLORREF due = RGB(0x20, 0x60, 0xC0), done = RGB(0x30, 0x90, 0x30);
     int dueTop = -1, doneTop = -1;
     CheckSoon(
