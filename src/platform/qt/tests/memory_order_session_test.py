@@ -18,10 +18,11 @@ from datetime import datetime, timedelta, timezone
 
 import pyatspi
 
+from floating_word_session_test import word_window
 from review_session_test import HEADER, log_lines, logged_time
 from saved_state_session_test import line_number, show_page, type_into
-from user_session_test import (Session, check, click, extents, find, page_panel, press, top_windows, wait_for,
-                               wait_seen, walk, xdotool)
+from user_session_test import (Session, check, click, extents, find, page_panel, press, wait_for, wait_seen, walk,
+                               xdotool)
 
 CAT, HOUSE, WATER, BREAD, DOG = "кот = cat", "дом = house", "вода = water", "хлеб = bread", "пёс = dog"
 WORDS = [CAT, HOUSE, WATER, BREAD, DOG]
@@ -31,7 +32,7 @@ EASY = "4"
 REVIEWED = [(BREAD, 40), (HOUSE, 12), (DOG, 1)]
 ORDER_NOTE = "поле «с какого слово начать» не нужно"
 # Long enough for two grades of the word shown before the next one comes, on a busy machine too.
-MEMORY_PAUSE = "8000"
+MEMORY_PAUSE = "12000"
 DICTIONARY_PAUSE = "500"
 # The keys as the X server reports them to the window that has the keyboard.
 KEYSYMS = {"ctrl+alt+1": "keysym 0x31, 1)", "ctrl+alt+2": "keysym 0x32, 2)"}
@@ -107,13 +108,8 @@ def choose_order(s, item):
 
 def shown_word(s):
     """The line the floating word window shows, if it shows one."""
-    for window in top_windows(s.app):
-        if window.name == s.main.name:
-            continue
-        for node in walk(window):
-            if node.getRoleName() == "label" and node.name in WORDS:
-                return node.name
-    return None
+    found = word_window(s, WORDS)
+    return found[1].name if found else None
 
 
 def start_mode_one(s, pause):
