@@ -100,8 +100,11 @@ def figures(window):
 
 
 def check_figures(labels, month):
-    # A long line may take several labels; what it says is read across them.
-    text = " ".join(" ".join(labels).split())
+    # A long line may take several labels; what it says is read across them, whatever the spaces
+    # and commas where they break.
+    def plain(text):
+        return " ".join(text.replace(",", " ").split())
+    text = plain(" ".join(labels))
     # The design of the month, which the texts below name in full.
     check((len(month.learnt), month.by_day[0], month.done(7), month.done(30)) == (50, 3, 53, 271),
           f"the made-up month: 50 words learnt, 3 reviews today, 53 in 7 days, 271 in 30 ({month.by_day})")
@@ -112,12 +115,12 @@ def check_figures(labels, month):
     check(young + mature == len(month.learnt) - month.relearning,
           f"the cards past learning are young or mature, each once ({young} + {mature})")
     retention = f"удержание за 30 дней: {month.retention()} (желаемое 90 %)"
-    check(retention in text, f"{retention!r} ({month.recalled} of {month.retention_reviews} not forgotten)")
+    check(plain(retention) in text, f"{retention!r} ({month.recalled} of {month.retention_reviews} not forgotten)")
     done = (f"повторено за 30 дней: {month.done(30)} — 29 дней назад {month.by_day[29]}, 28 дней назад "
             f"{month.by_day[28]}, 27 дней назад {month.by_day[27]}, 26 дней назад {month.by_day[26]},")
-    check(done in text, f"the reviews of each local day of the month, from the first: {done!r}")
+    check(plain(done) in text, f"the reviews of each local day of the month, from the first: {done!r}")
     last = f"2 дня назад {month.by_day[2]}, вчера {month.by_day[1]}, сегодня {month.by_day[0]}"
-    check(last in text, f"... to today: {last!r}")
+    check(plain(last) in text, f"... to today: {last!r}")
     due = re.search(r"к повторению в ближайшие 30 дней: (\d+) — сегодня (\d+)", text)
     check(due and month.relearning <= int(due.group(2)) <= int(due.group(1)) <= len(month.learnt),
           f"the reviews due start today with at least the {month.relearning} relearning steps, "
