@@ -9,9 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 class LearnerTest : public ProgramTest {
   protected:
@@ -34,7 +34,7 @@ class LearnerTest : public ProgramTest {
         Load(MakeFile("dict.txt", text));
     }
     // Writes the review log with these reviews after its header.
-    void WriteReviews(std::initializer_list<learn::Review> reviews) const {
+    void WriteReviews(const std::vector<learn::Review>& reviews) const {
         std::string text(learn::kLogHeader);
         for (const learn::Review& review : reviews)
             text += learn::FormatReview(review);

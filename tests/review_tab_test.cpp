@@ -196,6 +196,40 @@ TEST_F(ReviewTabTest, TheAnswerShowsOnRequestUnderItsQuestionAndTheButtonsCarryT
     EXPECT_EQ(LogLines().size(), 2u); // the header and "дом"
 }
 
+// The lists and the statistics button stand right of the question and the answer, from x = 222 on.
+TEST_F(ReviewTabTest, ALongQuestionOrAnswerIsShownSmallerToStayLeftOfTheLists) {
+    const struct {
+        const char* line;
+        bool smaller; // the question or the answer is shown smaller than its own size
+    } cases[] = {
+        {"дом = house", false},
+        {"достопримечательность = sight", true},
+        {"кот = a small carnivorous mammal", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LoadLines({c.line});
+        Front();
+        headless::Click(Form1->Button18);
+        const TLabel* labels[] = {&Form1->Label21, &Form1->Label22};
+        const int largest[] = {TForm1::kQuestionFontHeight, TForm1::kAnswerFontHeight};
+        bool smaller = false;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_LE(labels[i]->Left() + labels[i]->Width(), Form1->ComboBox1.Left() - 4)
+                << labels[i]->Caption();
+            smaller = smaller || labels[i]->Font().Height < largest[i];
+        }
+        EXPECT_EQ(smaller, c.smaller);
+    }
+    // The next word, short again, is shown at its own size.
+    LoadLines({"достопримечательность = sight", "дом = house"});
+    Front();
+    headless::Click(Form1->Button18);
+    headless::Click(Form1->Button21);
+    EXPECT_EQ(Question(), "дом");
+    EXPECT_EQ(Form1->Label21.Font().Height, TForm1::kQuestionFontHeight);
+}
+
 // Keys go to the tab only while its page is in front, and each only in its state; a key not taken
 // does what it always did.
 TEST_F(ReviewTabTest, KeysTakenOnlyOnTheReviewPageAndInTheirState) {

@@ -106,6 +106,49 @@ TEST_F(StatisticsWindowTest, TheFiguresAreTextForScreenReadersAndTheChartsAreDra
     EXPECT_EQ(ShownLines()[5], "сегодня: 0 повторений, 0 мин");
 }
 
+TEST_F(StatisticsWindowTest, AListOfManyDaysIsBrokenIntoLinesThatFitTheWindow) {
+    // A review on each of the last 30 days, each of a word of its own.
+    std::vector<std::string> words;
+    for (int i = 0; i < 30; ++i)
+        words.push_back(Word(i));
+    std::vector<learn::Review> reviews;
+    for (int day = 0; day < 30; ++day)
+        reviews.push_back(
+            {kNow - day * kDay, learn::Grade::Good, 1000, words[static_cast<std::size_t>(day)]});
+    WriteReviews(reviews);
+    LoadWords(30);
+    headless::Click(Form1->Button23);
+
+    std::string list;
+    int lastBottom = 0;
+    for (const auto& label : Form4->Lines) {
+        if (!label->Visible()) continue;
+        EXPECT_LE(label->Left() + label->Width(), Form4->ClientWidth() - 8) << label->Caption();
+        lastBottom = label->Top() + label->Height();
+        const std::string& line = label->Caption();
+        if (line.starts_with("повторено за 30 дней: ") || (!list.empty() && !line.starts_with("веса")))
+            list += (list.empty() ? "" : " ") + line;
+    }
+    // Read one after the other, the lines give the whole list: all 30 days, none twice.
+    EXPECT_TRUE(list.starts_with("повторено за 30 дней: 30 — 29 дней назад 1, 28 дней назад 1, ")) << list;
+    EXPECT_TRUE(list.ends_with(", 2 дня назад 1, вчера 1, сегодня 1")) << list;
+    std::size_t commas = 0;
+    for (std::size_t at = 0; (at = list.find(", ", at)) != std::string::npos; at += 2)
+        ++commas;
+    EXPECT_EQ(commas, 29u) << list;
+    EXPECT_EQ(ShownLines().back(), "веса по умолчанию");
+
+    // The charts start below the text and end inside the window.
+    headless::ClearDraws();
+    Form4->Paint();
+    const auto texts = DrawsOf(headless::Draw::TextOut);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& draw : texts)
+        EXPECT_GE(draw.Y, lastBottom) << draw.Text;
+    for (const auto& draw : DrawsOf(headless::Draw::FillRect))
+        EXPECT_LE(draw.Y + draw.Height, Form4->ClientHeight());
+}
+
 TEST_F(StatisticsWindowTest, TheExportWritesTheOptimizersColumnsToTheFileChosen) {
     WriteLog();
     const std::string target = (dir / "chosen.csv").string();

@@ -118,8 +118,8 @@ TForm1::TForm1() : TForm("Form1") {
     // clang-format on
     Label11.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
     // The question large, the answer as large as mode three's line.
-    Label21.SetFont(TFont{.Name = "Tahoma", .Height = 24, .Color = clWindowText});
-    Label22.SetFont(TFont{.Name = "Tahoma", .Height = 17, .Color = clWindowText});
+    Label21.SetFont(TFont{.Name = "Tahoma", .Height = kQuestionFontHeight, .Color = clWindowText});
+    Label22.SetFont(TFont{.Name = "Tahoma", .Height = kAnswerFontHeight, .Color = clWindowText});
     Label25.SetFontColor(clRed);
     Label25.SetVisible(false);
     ComboBox1.SetItems({"по словарю", "по памяти"});

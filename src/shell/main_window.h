@@ -88,8 +88,10 @@ class TForm1 : public TForm {
     TSpinEdit SpinEdit9{&TabSheet4, "SpinEdit9"};
     TCheckBox CheckBox4{&TabSheet4, "CheckBox4"};
     TLabel Label20{&TabSheet4, "Label20"};
+    // The question and the answer; the review tab makes a long one smaller.
     TLabel Label21{&TabSheet4, "Label21"};
     TLabel Label22{&TabSheet4, "Label22"};
+    static constexpr int kQuestionFontHeight = 24, kAnswerFontHeight = 17;
     TLabel Label23{&TabSheet4, "Label23"};
     TLabel Label24{&TabSheet4, "Label24"};
     TLabel Label25{&TabSheet4, "Label25"};

@@ -32,6 +32,20 @@ constexpr int kMaxNewPerDay = 9999;
 constexpr int kLeastRetention = 70;
 constexpr int kMostRetention = 99;
 
+// The question and the answer stand left of the column of lists; a text too long for that room at
+// its own size is shown smaller, down to the size of the window's other texts, before it runs on.
+constexpr int kTextRoom = 215;
+constexpr int kSmallestFontHeight = 11;
+
+void ShowFitted(TLabel& label, std::string text, int largest) {
+    TFont font = label.Font();
+    font.Height = largest;
+    while (font.Height > kSmallestFontHeight && LabelExtent(font, text).cx > kTextRoom)
+        --font.Height;
+    label.SetFont(font);
+    label.SetCaption(std::move(text));
+}
+
 // The review log as it is on the disk; none when it is not there yet, which is no error.
 learn::LogFileReader LogFile() {
     const std::string path = platform::ReviewLogPath();
@@ -229,25 +243,33 @@ void ReviewTab::Present() {
     ArmTimer(now);
 }
 
+void ReviewTab::ShowQuestion(std::string text) {
+    ShowFitted(form_.Label21, std::move(text), TForm1::kQuestionFontHeight);
+}
+
+void ReviewTab::ShowAnswerText(std::string text) {
+    ShowFitted(form_.Label22, std::move(text), TForm1::kAnswerFontHeight);
+}
+
 void ReviewTab::Ask(std::size_t card) {
     card_ = card;
     answerShown_ = false;
     askedAt_ = platform::TickCount();
-    form_.Label21.SetCaption(memory_.Question(card));
-    form_.Label22.SetCaption("");
+    ShowQuestion(memory_.Question(card));
+    ShowAnswerText("");
 }
 
 void ReviewTab::NothingDue(learn::Time now, std::optional<learn::Time> later) {
-    form_.Label21.SetCaption("на сегодня всё");
-    form_.Label22.SetCaption(later ? NextCardText(*later, now, memory_.scheduler().calendar()) : "");
+    ShowQuestion("на сегодня всё");
+    ShowAnswerText(later ? NextCardText(*later, now, memory_.scheduler().calendar()) : "");
 }
 
 void ReviewTab::NoDictionary() {
     card_.reset();
     form_.Timer5.SetEnabled(false);
     form_.Label20.SetCaption(CountsText({}));
-    form_.Label21.SetCaption("выберите словарь");
-    form_.Label22.SetCaption("");
+    ShowQuestion("выберите словарь");
+    ShowAnswerText("");
     ShowIntervals(0);
 }
 
@@ -285,7 +307,7 @@ void ReviewTab::ShowAnswer() {
     if (!card_ || answerShown_) return;
     answerShown_ = true;
     const std::string answer = memory_.Answer(*card_);
-    form_.Label22.SetCaption(answer);
+    ShowAnswerText(answer);
     if (form_.CheckBox4.Checked()) Speak(answer);
 }
 

@@ -84,6 +84,9 @@ class ReviewTab : public MemoryOrder {
     // the grade buttons' intervals, and the timer for the next change.
     void Present();
     void Ask(std::size_t card);
+    // The question and the answer (or what stands in their place), smaller when long.
+    void ShowQuestion(std::string text);
+    void ShowAnswerText(std::string text);
     // Keeps the grade in the log and then in the card; false after telling why the log did not take it.
     bool Keep(std::size_t card, learn::Grade grade, std::uint32_t answerMs);
     void NothingDue(learn::Time now, std::optional<learn::Time> later);

@@ -17,7 +17,8 @@ class TForm4 : public TForm {
   public:
     TForm4();
 
-    // One label for each line of the figures' text; those the text does not need are hidden.
+    // One label for each line of the figures' text, a long line broken to fit the window; those the
+    // text does not need are hidden.
     std::vector<std::unique_ptr<TLabel>> Lines;
 
     // Puts the figures up, asks for the charts to be drawn again, and brings the window up.
@@ -28,6 +29,7 @@ class TForm4 : public TForm {
     void DrawChart(const learn::BarChart& chart, int top, TColor color);
 
     std::array<learn::BarChart, 2> charts_;
+    int chartsTop_ = 0;
 };
 
 extern TForm4* Form4;
