@@ -22,13 +22,14 @@ LINES = ["кот = cat", "дом = house", "вода = water"]
 KEY = "#FF8080"
 
 
-def word_window(s):
-    """The floating word window while it shows a line: a window of the program other than the main one."""
+def word_window(s, lines=LINES):
+    """The floating word window while it shows one of `lines`: a window of the program other than the
+    main one; with the label that shows it."""
     for window in top_windows(s.app):
         if window.name == s.main.name:
             continue
         for node in walk(window):
-            if node.getRoleName() == "label" and node.name in LINES:
+            if node.getRoleName() == "label" and node.name in lines:
                 return window, node
     return None
 

@@ -42,15 +42,15 @@ def libfaketime():
     return found[0]
 
 
-def start(exe, files, dictionary, when):
+def start(exe, files, dictionary, when, env=None):
     """The program with `dictionary` loaded, its wall clock starting at `when` and running on from
     there, its settings and its review log in `files`. Its timers go by the monotonic clock, which is
-    left alone, and so do the test's own tools."""
+    left alone, and so do the test's own tools. `env` adds to the environment the program gets."""
     for folder in ("config", "data"):
         os.makedirs(os.path.join(files, folder), exist_ok=True)
     faked = dict(LD_PRELOAD=libfaketime(), FAKETIME_DONT_FAKE_MONOTONIC="1", TZ=ZONE,
                  # libfaketime reads a date in the program's local time.
-                 FAKETIME="@" + (when + ZONE_OFFSET).strftime("%Y-%m-%d %H:%M:%S"))
+                 FAKETIME="@" + (when + ZONE_OFFSET).strftime("%Y-%m-%d %H:%M:%S"), **(env or {}))
     return Session(exe, None, args=[dictionary], config=os.path.join(files, "config"),
                    data=os.path.join(files, "data"), env=faked)
 
