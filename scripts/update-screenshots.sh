@@ -28,6 +28,8 @@ pictures=(
   "mode-three.png|$linux/page3-line.png|"
   # Without the dialog's top row, which names the folder of the build it ran from.
   "open-dialog.png|$linux/open-dialog-ru.png|-gravity north -chop 0x36"
+  "statistics-linux.png|$linux/statistics.png|"
+  "statistics-windows.png|$windows/statistics.png|"
 )
 
 missing=0
