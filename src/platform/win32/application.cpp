@@ -25,23 +25,11 @@ class TimerWindow {
         static TimerWindow instance;
         return instance;
     }
-    HWND window() const { return window_; }
+    HWND window() const { return window_.handle(); }
     std::map<UINT_PTR, TTimer*> armed;
 
   private:
-    TimerWindow() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = Proc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kTimerClass;
-        RegisterClassExW(&windowClass);
-        window_ = CreateWindowExW(0, kTimerClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    }
-    ~TimerWindow() {
-        if (window_) DestroyWindow(window_);
-    }
+    TimerWindow() = default;
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != WM_TIMER) return DefWindowProcW(window, message, wParam, lParam);
@@ -53,7 +41,7 @@ class TimerWindow {
         });
     }
 
-    HWND window_ = nullptr;
+    MessageWindow window_{kTimerClass, Proc};
 };
 
 // COM on the GUI thread, which the voice's calls need, from before the first window until the

@@ -3,6 +3,7 @@
 #include "platform/global_key.h"
 #include "platform/native.h"
 #include "platform/win32/win32.h"
+#include "platform/win32/window_classes.h"
 
 #include <map>
 
@@ -23,23 +24,11 @@ class KeyWindow {
         static KeyWindow instance;
         return instance;
     }
-    HWND window() const { return window_; }
+    HWND window() const { return window_.handle(); }
     std::map<int, TGlobalKey*> registered;
 
   private:
-    KeyWindow() {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = Proc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kKeysClass;
-        RegisterClassExW(&windowClass);
-        window_ = CreateWindowExW(0, kKeysClass, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    }
-    ~KeyWindow() {
-        if (window_) DestroyWindow(window_);
-    }
+    KeyWindow() = default;
 
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != WM_HOTKEY) return DefWindowProcW(window, message, wParam, lParam);
@@ -51,7 +40,7 @@ class KeyWindow {
         });
     }
 
-    HWND window_ = nullptr;
+    MessageWindow window_{kKeysClass, Proc};
 };
 
 bool DigitOrCapital(char32_t key) { return (key >= U'0' && key <= U'9') || (key >= U'A' && key <= U'Z'); }

@@ -68,4 +68,19 @@ void RegisterClasses() {
 
 void Subclass(HWND control) { SetWindowSubclass(control, SubclassProc, kSubclassId, 0); }
 
+MessageWindow::MessageWindow(const wchar_t* className, WNDPROC proc) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+    window_ = CreateWindowExW(0, className, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+}
+
+MessageWindow::~MessageWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
 } // namespace platform::win32

@@ -15,4 +15,18 @@ HICON ProgramIcon();
 // Hands the messages of a standard control to its peer before the control's own procedure.
 void Subclass(HWND control);
 
+// A message-only window of a class of its own, whose messages go to `proc`: never shown, never
+// focused; what timers and the desktop's keys are delivered through.
+class MessageWindow {
+  public:
+    MessageWindow(const wchar_t* className, WNDPROC proc);
+    ~MessageWindow();
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+    HWND handle() const { return window_; }
+
+  private:
+    HWND window_ = nullptr;
+};
+
 } // namespace platform::win32
