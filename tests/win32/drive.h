@@ -324,6 +324,31 @@ inline std::string LogTime(ULONGLONG at) {
 
 // ---- The screen
 
+// A text's width on the screen in that font, and the font's line height.
+inline SIZE ScreenTextSize(const LOGFONTW& logFont, const std::wstring& text) {
+    const HFONT font = CreateFontIndirectW(&logFont);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    SIZE size{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return {size.cx, metrics.tmHeight};
+}
+
+// The floating word's font as the tests choose it: Times New Roman, 28 points, `pixels` high.
+inline LOGFONTW WordFont(int pixels) {
+    LOGFONTW logFont{};
+    logFont.lfHeight = -pixels;
+    logFont.lfCharSet = RUSSIAN_CHARSET;
+    logFont.lfQuality = NONANTIALIASED_QUALITY;
+    wcscpy(logFont.lfFaceName, L"Times New Roman");
+    return logFont;
+}
+
 inline RECT WholeScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 // The pixels of a part of the screen, as it shows them (a layered window's picture is put together

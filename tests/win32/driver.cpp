@@ -140,17 +140,7 @@ SIZE TextSize(const layout::Row& row, const std::wstring& text) {
     logFont.lfHeight = name == "Label21" ? -24 : name == "Label11" || name == "Label22" ? -17 : -11;
     logFont.lfWeight = FW_NORMAL;
     wcscpy(logFont.lfFaceName, L"Tahoma");
-    HFONT font = CreateFontIndirectW(&logFont);
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(font);
-    return {size.cx, metrics.tmHeight};
+    return ScreenTextSize(logFont, text);
 }
 
 std::string Describe(const RECT& r) {

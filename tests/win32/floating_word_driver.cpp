@@ -198,19 +198,7 @@ void CheckLongLine(HWND main, DWORD processId, const HWND count, const std::wstr
     for (int i = 0; i < 9; ++i)
         SendMessageW(ChildWithText(main, L"в лево"), BM_CLICK, 0, 0);
 
-    LOGFONTW logFont{};
-    logFont.lfHeight = -37; // 28 points at 96 pixels per inch
-    logFont.lfCharSet = RUSSIAN_CHARSET;
-    logFont.lfQuality = NONANTIALIASED_QUALITY;
-    wcscpy(logFont.lfFaceName, L"Times New Roman");
-    const HFONT font = CreateFontIndirectW(&logFont);
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font);
-    SIZE text{};
-    GetTextExtentPoint32W(screen, line.c_str(), static_cast<int>(line.size()), &text);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(font);
+    const SIZE text = ScreenTextSize(WordFont(37), line); // 28 points at 96 pixels per inch
 
     RECT box{};
     int right = -1;

@@ -27,22 +27,8 @@ std::string Size(LONG width, LONG height) { return std::to_string(width) + " x "
 
 // The line's width and height in the word's font, 28 points on the screen of `dpi`.
 SIZE TextSize(int dpi) {
-    LOGFONTW logFont{};
-    logFont.lfHeight = -Scaled(37, dpi); // 28 points at 96 pixels per inch, 37 pixels, times the scale
-    logFont.lfCharSet = RUSSIAN_CHARSET;
-    logFont.lfQuality = NONANTIALIASED_QUALITY;
-    wcscpy(logFont.lfFaceName, L"Times New Roman");
-    const HFONT font = CreateFontIndirectW(&logFont);
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font);
-    SIZE text{};
-    GetTextExtentPoint32W(screen, kLine.c_str(), static_cast<int>(kLine.size()), &text);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(font);
-    return {text.cx, metrics.tmHeight};
+    // 28 points at 96 pixels per inch, 37 pixels, times the scale
+    return ScreenTextSize(WordFont(Scaled(37, dpi)), kLine);
 }
 
 void CheckMainWindow(HWND main, int dpi) {
