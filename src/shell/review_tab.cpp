@@ -53,6 +53,12 @@ learn::LogFileReader LogFile() {
     return [path](const rtl::BytesArrived& arrived) { return platform::ReadWholeFile(path, arrived); };
 }
 
+// The review log's text; empty when there is none yet.
+std::string LogText() {
+    const learn::LogFileReader read = LogFile();
+    return read ? std::string(read({}).view()) : std::string();
+}
+
 void WriteToLog(std::string_view line) {
     const std::string path = platform::ReviewLogPath();
     if (path.empty()) throw rtl::Exception("there is no folder for the review log");
@@ -104,12 +110,6 @@ void ReviewTab::SetWeightsEntry(std::string_view entry) {
         Replay();
         Present();
     }
-}
-
-std::string ReviewTab::LogText() const {
-    const std::string path = platform::ReviewLogPath();
-    if (path.empty() || !platform::FileExists(path)) return {};
-    return std::string(platform::ReadWholeFile(path).view());
 }
 
 void ReviewTab::ShowStatistics() {

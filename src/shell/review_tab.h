@@ -100,8 +100,6 @@ class ReviewTab : public MemoryOrder {
     int NewPerDay() const;
     int RetentionPercent() const;
     learn::Scheduler SchedulerFor(int retentionPercent) const;
-    // The review log's text; empty when there is none yet.
-    std::string LogText() const;
 
     TForm1& form_;
     learn::Memory& memory_;
