@@ -6,6 +6,7 @@
 #include "shell/program.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -32,6 +33,11 @@ void ProgramTest::TearDown() {
     ShutDown();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+}
+
+std::string ProgramTest::FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string ProgramTest::MakeFile(const std::string& name, const std::string& bytes) {

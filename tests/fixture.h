@@ -19,6 +19,8 @@ class ProgramTest : public ::testing::Test {
 
     // Writes a file into this test's own folder and returns its full path.
     std::string MakeFile(const std::string& name, const std::string& bytes);
+    // A file's whole bytes; empty when it cannot be read.
+    static std::string FileText(const std::string& path);
     // Clicks "Выбрать словарь" and answers the dialog with the path, or cancels with nullopt.
     void Load(std::optional<std::string> path);
     std::vector<std::string> Lines() const;

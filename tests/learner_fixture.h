@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,25 +25,30 @@ class LearnerTest : public ProgramTest {
     }
 
     static std::string Word(int i) { return "слово " + std::to_string(i) + " = word " + std::to_string(i); }
+    // Loads a dictionary of these lines.
+    void LoadLines(const std::vector<std::string>& lines, const std::string& name = "dict.txt") {
+        std::string text;
+        for (const auto& line : lines)
+            text += line + "\r\n";
+        Load(MakeFile(name, text));
+        ASSERT_EQ(Lines(), lines);
+    }
     // Loads a dictionary of the first `count` words.
     void LoadWords(int count) {
-        std::string text;
+        std::vector<std::string> lines;
         for (int i = 0; i < count; ++i)
-            text += Word(i) + "\r\n";
-        Load(MakeFile("dict.txt", text));
+            lines.push_back(Word(i));
+        LoadLines(lines);
     }
-    // Writes the review log with these reviews after its header.
-    void WriteReviews(const std::vector<learn::Review>& reviews) const {
+    // Writes the review log with these reviews after its header, and then `tail` as it stands.
+    void WriteReviews(const std::vector<learn::Review>& reviews, const std::string& tail = "") const {
         std::string text(learn::kLogHeader);
         for (const learn::Review& review : reviews)
             text += learn::FormatReview(review);
         std::filesystem::create_directories(std::filesystem::path(logPath).parent_path());
-        std::ofstream(logPath, std::ios::binary) << text;
+        std::ofstream(logPath, std::ios::binary) << text << tail;
     }
-    std::string LogText() const {
-        std::ifstream in(logPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string LogText() const { return FileText(logPath); }
 
     std::string logPath;
 };

@@ -1,8 +1,7 @@
 // The review tab on the headless front end, on a wall clock the test sets and, where a test can set
 // it, in a zone two hours east of UTC: the order, the counts across midnight, the daily limit, the keys,
 // the learning step that comes back on time, the log and what happens when it cannot be written.
-#include "fixture.h"
-#include "learn_platform.h"
+#include "learner_fixture.h"
 
 #include "learn/calendar.h"
 #include "learn/captions.h"
@@ -24,16 +23,12 @@ using learn::kHour;
 using learn::kMinute;
 using learn::Time;
 
-// 2026-03-10T09:00:00Z: a Tuesday, far from any clock change.
-constexpr Time kSomeMorning = 1773133200;
-
-class ReviewTabTest : public ProgramTest {
+// Its clock starts at noon, local time, of 2026-03-10, a Tuesday far from any clock change.
+class ReviewTabTest : public LearnerTest {
   protected:
     void SetUp() override {
-        UseEasternEuropeanTime();
-        ProgramTest::SetUp();
-        logPath = ReviewLogPathIn(dir.string());
-        today = zone.Day(kSomeMorning);
+        LearnerTest::SetUp();
+        today = zone.Day(kNow);
         headless::SetUtcNow(At(today, 12, 0));
     }
 
@@ -44,28 +39,6 @@ class ReviewTabTest : public ProgramTest {
     // The local clock of a moment, "14:05".
     static std::string Clock(Time t) {
         return learn::FormatTime(t + platform::LocalUtcOffset(t)).substr(11, 5);
-    }
-    static std::string Word(int i) { return "слово " + std::to_string(i) + " = word " + std::to_string(i); }
-
-    void LoadLines(const std::vector<std::string>& lines, const std::string& name = "dict.txt") {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\r\n";
-        Load(MakeFile(name, text));
-        ASSERT_EQ(Lines(), lines);
-    }
-    void LoadWords(int count) {
-        std::vector<std::string> lines;
-        for (int i = 0; i < count; ++i)
-            lines.push_back(Word(i));
-        LoadLines(lines);
-    }
-    void WriteLog(const std::vector<learn::Review>& reviews, const std::string& tail = "") const {
-        std::string text(learn::kLogHeader);
-        for (const learn::Review& review : reviews)
-            text += learn::FormatReview(review);
-        std::filesystem::create_directories(std::filesystem::path(logPath).parent_path());
-        std::ofstream(logPath, std::ios::binary) << text << tail;
     }
     std::vector<std::string> LogLines() const {
         std::ifstream in(logPath, std::ios::binary);
@@ -100,7 +73,6 @@ class ReviewTabTest : public ProgramTest {
     }
 
     learn::Calendar zone{platform::LocalUtcOffset};
-    std::string logPath;
     std::int64_t today = 0;
 };
 
@@ -134,7 +106,7 @@ TEST_F(ReviewTabTest, WithoutADictionaryItAsksForOne) {
 // the more; "слово 4" is due in two days. The others are new.
 TEST_F(ReviewTabTest, AsksStepsThenTheMostOverdueThenNewWords) {
     const Time now = At(today, 12, 0);
-    WriteLog({
+    WriteReviews({
         {now - 2 * kMinute, learn::Grade::Again, 900, Word(1)},
         {now - 10 * kDay, learn::Grade::Easy, 900, Word(2)},
         {now - 11 * kDay, learn::Grade::Easy, 900, Word(3)},
@@ -321,7 +293,7 @@ TEST_F(ReviewTabTest, ALearningStepComesBackOnTimeWhileTheTabIsOpen) {
 
 // Two new words a day. "слово 0" had its first "легко" a week ago, at 10:00: due tomorrow at 10:00.
 TEST_F(ReviewTabTest, CountsAcrossMidnightAndTheDailyLimit) {
-    WriteLog({{At(today - 7, 10, 0), learn::Grade::Easy, 900, Word(0)}});
+    WriteReviews({{At(today - 7, 10, 0), learn::Grade::Easy, 900, Word(0)}});
     headless::SetUtcNow(At(today, 23, 40));
     LoadWords(4);
     headless::SetText(Form1->SpinEdit8, "2");
@@ -348,8 +320,8 @@ TEST_F(ReviewTabTest, CountsAcrossMidnightAndTheDailyLimit) {
 // The fields have no bounds; their values are used within 0 to 9999 new words and 70 to 99 per cent.
 TEST_F(ReviewTabTest, TheFieldsAreUsedWithinTheirRanges) {
     // Two "хорошо" on one day, ten days ago: a review overdue by days.
-    WriteLog({{At(today - 10, 12, 0), learn::Grade::Good, 900, Word(0)},
-              {At(today - 10, 12, 10), learn::Grade::Good, 900, Word(0)}});
+    WriteReviews({{At(today - 10, 12, 0), learn::Grade::Good, 900, Word(0)},
+                  {At(today - 10, 12, 10), learn::Grade::Good, 900, Word(0)}});
     LoadWords(4);
     Front();
     ASSERT_EQ(Question(), "слово 0"); // a review due today

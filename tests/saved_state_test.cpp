@@ -92,10 +92,7 @@ class SavedStateTest : public ProgramTest {
         headless::Advance(1);
     }
     void WriteSettings(const std::string& text) const { std::ofstream(settings, std::ios::binary) << text; }
-    std::string SettingsText() const {
-        std::ifstream in(settings, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string SettingsText() const { return FileText(settings); }
     // One entry as the file on the disk has it now; "(none)" when it has none.
     std::string OnDisk(const std::string& section, const std::string& name) const {
         const rtl::IniEntries entries = rtl::ParseIni(SettingsText());

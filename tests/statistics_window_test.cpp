@@ -54,10 +54,6 @@ class StatisticsWindowTest : public LearnerTest {
                      [op](const headless::Draw& d) { return d.What == op && d.Form == "Form4"; });
         return out;
     }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
 };
 
 TEST_F(StatisticsWindowTest, TheFiguresAreTextForScreenReadersAndTheChartsAreDrawnBelow) {
@@ -157,7 +153,7 @@ TEST_F(StatisticsWindowTest, TheExportWritesTheOptimizersColumnsToTheFileChosen)
     ASSERT_EQ(headless::SaveDialogs().size(), 1u);
     EXPECT_EQ(headless::SaveDialogs()[0].Title, "экспорт истории");
     EXPECT_EQ(headless::SaveDialogs()[0].FileName, "tolvik-reviews.csv");
-    const std::string csv = ReadFile(target);
+    const std::string csv = FileText(target);
     ASSERT_TRUE(csv.starts_with(learn::kOptimizerHeader)) << csv;
     Texts rows;
     for (std::size_t at = learn::kOptimizerHeader.size(); at < csv.size();) {
@@ -229,7 +225,7 @@ TEST_F(StatisticsWindowTest, AWeightsEntryReplacesTheDefaultsOnlyWhenItIsGood) {
         // The entry is the learner's: a save leaves it as it was.
         headless::SetText(Form1->SpinEdit8, "21");
         SaveState();
-        EXPECT_NE(ReadFile((dir / "tolvik.ini").string()).find(c.entry), std::string::npos);
+        EXPECT_NE(FileText((dir / "tolvik.ini").string()).find(c.entry), std::string::npos);
         headless::SelectPage(Form1->PageControl1, 0);
         Form4->Close();
     }
