@@ -72,15 +72,20 @@ start_bus() {
 
 compositor_log() { grep -q "Using public X11 display :" "$work/compositor.log" 2>/dev/null && ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* >/dev/null 2>&1; }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Each question to the shell waits 5 s at most, so that a shell busy starting up cannot hold a
+# poll past its deadline (gdbus waits 25 s by default).
 shell_ready() {
-  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+  gdbus call --session --timeout 5 --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
 }
 hide_overview() {
-  gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+  gdbus call --session --timeout 5 --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' >/dev/null 2>&1 || true
   shell_ready
 }
+
+# What the desktop's start has reached, on stderr: a start that takes long shows where it stands.
+stage() { echo "wayland-session.sh: $* (${SECONDS} s)" >&2; }
 
 start_desktop() {
   # The session's own runtime folder: its Wayland socket, Xwayland's authority file and the
@@ -115,6 +120,7 @@ start_desktop() {
     cat "$work/compositor.log" >&2
     return 1
   fi
+  stage "$compositor has its X server"
   export DISPLAY=":$(sed -n 's/.*Using public X11 display :\([0-9]*\).*/\1/p' "$work/compositor.log" | head -n1)"
   export XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n1)
   export WAYLAND_DISPLAY=$(sed -n "s/.*Using Wayland display name '\([^']*\)'.*/\1/p" "$work/compositor.log" | head -n1)
@@ -124,14 +130,16 @@ start_desktop() {
     cat "$work/compositor.log" >&2
     return 1
   fi
+  stage "the window manager has the X screen"
   # The shell opens on its overview; the desktop is what its programs are seen on.
   if [[ $compositor == gnome-shell ]] && ! wait_until 90 hide_overview; then
     echo "wayland-session.sh: the shell did not come up" >&2
     cat "$work/compositor.log" >&2
     return 1
   fi
+  if [[ $compositor == gnome-shell ]]; then stage "the shell shows the desktop"; fi
   # The accessibility bus, started now rather than by the program's first question.
-  if ! wait_until 20 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+  if ! wait_until 20 gdbus call --session --timeout 5 --dest org.a11y.Bus --object-path /org/a11y/bus \
       --method org.a11y.Bus.GetAddress >/dev/null 2>&1; then
     echo "wayland-session.sh: the accessibility bus did not start" >&2
     return 1
