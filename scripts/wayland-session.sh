@@ -30,10 +30,17 @@ pids=()
 command_pid=
 stop_all() {
   # The compositor first, while the buses it talks to are still there; it takes Xwayland with it.
-  local pid
+  local pid tick
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     pid=${pids[i]}
     kill "$pid" 2>/dev/null || true
+    # One that is stuck and does not end within 5 s is killed outright.
+    for ((tick = 0; tick < 100; tick++)); do
+      # Gone, or ended and waiting only to be reaped.
+      [[ "$(ps -o stat= -p "$pid" 2>/dev/null)" == [^Z]* ]] || break
+      sleep 0.05
+    done
+    kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   pids=()
@@ -71,7 +78,9 @@ start_bus() {
 }
 
 compositor_log() { grep -q "Using public X11 display :" "$work/compositor.log" 2>/dev/null && ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* >/dev/null 2>&1; }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Bounded: an X server whose window manager is stuck starting never answers, and an xprop left
+# waiting for it would hold the start past every deadline.
+wm_running() { timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # Each question to the shell waits 5 s at most, so that a shell busy starting up cannot hold a
 # poll past its deadline (gdbus waits 25 s by default).
 shell_ready() {
@@ -103,7 +112,7 @@ start_desktop() {
   local system_bus=()
   if [[ $compositor == gnome-shell ]]; then
     # No notice banners over the programs on the screen (such as the shell's word on running as root).
-    gsettings set org.gnome.desktop.notifications show-banners false || true
+    timeout 10 gsettings set org.gnome.desktop.notifications show-banners false || true
     # The shell asks the system bus for the login session; a machine without one (a container,
     # a build machine) gets an empty bus of its own, on which every such service is simply absent.
     start_bus system || return 1
