@@ -183,8 +183,8 @@ int LoadOnce(const std::string& path, const std::string& timingFile, bool replac
     if (!headless::Boxes().empty()) return 2;
     // The text's size takes a walk over every line: only the replacing run, which is not timed, takes it.
     const std::size_t held = HeapInUse() - heapBefore;
-    std::ofstream(timingFile) << ms << ' ' << Form1->WordList.Count() << ' ' << held << ' '
-                              << (replace ? TextBytes(Form1->WordList) : 0) << '\n';
+    std::ofstream(timingFile) << ms << ' ' << Form1->Learner.Words.WordList.Count() << ' ' << held << ' '
+                              << (replace ? TextBytes(Form1->Learner.Words.WordList) : 0) << '\n';
     ShutDown();
     return 0;
 }

@@ -61,8 +61,8 @@ void ProgramTest::Load(std::optional<std::string> path) {
 
 std::vector<std::string> ProgramTest::Lines() const {
     std::vector<std::string> out;
-    for (int i = 0; i < Form1->WordList.Count(); ++i)
-        out.push_back(Form1->WordList[i]);
+    for (int i = 0; i < Form1->Learner.Words.WordList.Count(); ++i)
+        out.push_back(Form1->Learner.Words.WordList[i]);
     return out;
 }
 

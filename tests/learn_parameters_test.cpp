@@ -2,6 +2,7 @@
 #include "learn/optimizer_export.h"
 #include "learn/review_log.h"
 #include "learn/weights_entry.h"
+#include "learner/statistics_text.h"
 #include "learn_clock.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +59,14 @@ TEST(OptimizerExport, OneRowForEachReviewWithTheStateItFound) {
 }
 
 TEST(OptimizerExport, CardNumbersAreStableAndExactAsDoubles) {
-    EXPECT_EQ(learn::OptimizerCardId("кот = cat"), 7260304769018561u);
-    EXPECT_EQ(learn::OptimizerCardId(""), 5239054864098085u);
-    EXPECT_NE(learn::OptimizerCardId("кот = cat"), learn::OptimizerCardId("кот = cat "));
+    EXPECT_EQ(learn::CardId({"кот = cat"}), 7260304769018561u);
+    EXPECT_EQ(learn::CardId({""}), 5239054864098085u);
+    EXPECT_NE(learn::CardId({"кот = cat"}), learn::CardId({"кот = cat "}));
     // The two directions of a line are two cards.
-    EXPECT_EQ(learn::OptimizerCardId("кот = cat", learn::Direction::Forward), 7260304769018561u);
-    EXPECT_NE(learn::OptimizerCardId("кот = cat", learn::Direction::Reverse), 7260304769018561u);
+    EXPECT_EQ(learn::CardId({"кот = cat", learn::Direction::Forward}), 7260304769018561u);
+    EXPECT_NE(learn::CardId({"кот = cat", learn::Direction::Reverse}), 7260304769018561u);
     for (const char* card : {"кот = cat", "дом = house", "", "\xFF\xFE", "a\tb"}) {
-        const std::uint64_t id = learn::OptimizerCardId(card);
+        const std::uint64_t id = learn::CardId({card});
         EXPECT_LT(id, std::uint64_t{1} << 53) << card;
         EXPECT_EQ(static_cast<std::uint64_t>(static_cast<double>(id)), id) << card;
     }
@@ -140,9 +141,9 @@ TEST(WeightsEntry, GoodAndBadEntries) {
 }
 
 TEST(WeightsEntry, WhichWeightsAreInUse) {
-    EXPECT_EQ(learn::WeightsText(learn::ChooseWeights("")), "веса по умолчанию");
-    EXPECT_EQ(learn::WeightsText(learn::ChooseWeights(Join(learn::kDefaultWeights, ", "))), "свои веса");
-    EXPECT_EQ(learn::WeightsText(learn::ChooseWeights("1 2 3")),
+    EXPECT_EQ(learner::WeightsText(learn::ChooseWeights("")), "веса по умолчанию");
+    EXPECT_EQ(learner::WeightsText(learn::ChooseWeights(Join(learn::kDefaultWeights, ", "))), "свои веса");
+    EXPECT_EQ(learner::WeightsText(learn::ChooseWeights("1 2 3")),
               "веса по умолчанию: свои (Weights=) не приняты, FSRS needs 21 weights, not 3");
 }
 

@@ -2,7 +2,7 @@
 // difficulty and due times are the published formulas' (checked by ts-fsrs 5.4.2 itself in the
 // fsrs_reference test).
 #include "learn/calendar.h"
-#include "learn/captions.h"
+#include "learner/captions.h"
 #include "learn/fsrs.h"
 #include "learn_platform.h"
 #include "platform/local_time.h"
@@ -323,10 +323,10 @@ TEST(LocalTime, FollowsTheSystemsZoneRules) {
 }
 
 TEST(Captions, GradesIntervalsAndCounts) {
-    EXPECT_EQ(learn::GradeCaption(Grade::Again), "снова");
-    EXPECT_EQ(learn::GradeCaption(Grade::Hard), "трудно");
-    EXPECT_EQ(learn::GradeCaption(Grade::Good), "хорошо");
-    EXPECT_EQ(learn::GradeCaption(Grade::Easy), "легко");
+    EXPECT_EQ(learner::GradeCaption(Grade::Again), "снова");
+    EXPECT_EQ(learner::GradeCaption(Grade::Hard), "трудно");
+    EXPECT_EQ(learner::GradeCaption(Grade::Good), "хорошо");
+    EXPECT_EQ(learner::GradeCaption(Grade::Easy), "легко");
     const std::pair<Time, const char*> intervals[] = {
         {0, "1 мин"},          {kMinute, "1 мин"},     {10 * kMinute, "10 мин"},  {59 * kMinute, "59 мин"},
         {3582, "1 ч"},         {3 * kHour, "3 ч"},     {23 * kHour, "23 ч"},      {kDay, "1 дн"},
@@ -334,8 +334,8 @@ TEST(Captions, GradesIntervalsAndCounts) {
         {365 * kDay, "1,0 г"}, {800 * kDay, "2,2 г"},  {36500 * kDay, "100,0 г"},
     };
     for (const auto& [seconds, text] : intervals)
-        EXPECT_EQ(learn::IntervalText(seconds), text) << seconds;
-    EXPECT_EQ(learn::CountTexts({3, 1, 12}),
+        EXPECT_EQ(learner::IntervalText(seconds), text) << seconds;
+    EXPECT_EQ(learner::CountTexts({3, 1, 12}),
               (std::array<std::string, 3>{"новые: 3", "изучаемые: 1", "к повторению: 12"}));
 }
 

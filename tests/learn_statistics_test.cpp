@@ -2,7 +2,7 @@
 // for them.
 #include "learn/review_log.h"
 #include "learn/statistics.h"
-#include "learn/statistics_text.h"
+#include "learner/statistics_text.h"
 #include "learn_clock.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ learn::Statistics Example() {
 }
 
 TEST(StatisticsText, EveryFigureOneLineEach) {
-    EXPECT_EQ(learn::StatisticsText(Example(), {}),
+    EXPECT_EQ(learner::StatisticsText(Example(), {}),
               "новые: 12\n"
               "изучаемые: 3\n"
               "молодые: 40\n"
@@ -173,14 +173,14 @@ TEST(StatisticsText, NumbersAndTheirWords) {
         learn::Statistics statistics;
         statistics.today.reviews = c.reviews;
         const std::string line = std::string("\nсегодня: ") + c.words + ", 0 мин\n";
-        EXPECT_NE(learn::StatisticsText(statistics, {}).find(line), std::string::npos) << c.words;
+        EXPECT_NE(learner::StatisticsText(statistics, {}).find(line), std::string::npos) << c.words;
     }
     const std::pair<double, const char*> retentions[] = {
         {0.95, "(желаемое 95 %)"}, {0.905, "(желаемое 90,5 %)"}, {0.7, "(желаемое 70 %)"}};
     for (const auto& [desired, text] : retentions) {
         learn::Statistics statistics;
         statistics.desiredRetention = desired;
-        EXPECT_NE(learn::StatisticsText(statistics, {})
+        EXPECT_NE(learner::StatisticsText(statistics, {})
                       .find(std::string("удержание за 30 дней: нет данных ") + text),
                   std::string::npos)
             << text;
@@ -195,13 +195,13 @@ TEST(StatisticsText, TimeOfWork) {
                                                           {3'570'000, "1 ч"}, {65 * 60'000, "1 ч 5 мин"},
                                                           {7'200'000, "2 ч"}, {25 * 3'600'000LL, "25 ч"}};
     for (const auto& [ms, text] : cases)
-        EXPECT_EQ(learn::WorkTimeText(ms), text) << ms;
+        EXPECT_EQ(learner::WorkTimeText(ms), text) << ms;
 }
 
 TEST(StatisticsCharts, BarsDaysAndScale) {
-    const std::array<learn::BarChart, 2> charts = learn::StatisticsCharts(Example());
-    const learn::BarChart& due = charts[0];
-    const learn::BarChart& done = charts[1];
+    const std::array<learner::BarChart, 2> charts = learner::StatisticsCharts(Example());
+    const learner::BarChart& due = charts[0];
+    const learner::BarChart& done = charts[1];
     EXPECT_EQ(due.title, "к повторению в ближайшие 30 дней");
     EXPECT_EQ(due.values, Example().dueByDay);
     EXPECT_EQ(due.top, 5);
@@ -221,7 +221,7 @@ TEST(StatisticsCharts, BarsDaysAndScale) {
     for (const auto& [largest, top] : tops) {
         learn::Statistics statistics;
         statistics.dueByDay[17] = largest;
-        EXPECT_EQ(learn::StatisticsCharts(statistics)[0].top, top) << largest;
+        EXPECT_EQ(learner::StatisticsCharts(statistics)[0].top, top) << largest;
     }
 }
 

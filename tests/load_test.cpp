@@ -64,7 +64,7 @@ TEST_F(LoadTest, LineWithoutTheSignRejectsTheFileAndKeepsTheDictionary) {
 TEST_F(LoadTest, RejectedFileAtStartLeavesTheDictionaryEmpty) {
     Load(MakeFile("bad.txt", "a=1\nb"));
     EXPECT_EQ(BoxTexts(), L{Rejected(1)});
-    EXPECT_EQ(Form1->WordList.Count(), 0);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 0);
     EXPECT_EQ(Form1->Label15.Caption(), kStartCount) << "the count keeps its text";
 }
 
@@ -143,7 +143,7 @@ TEST_F(LoadTest, Utf16FilesAreReadAsTheirCharacters) {
 
 TEST_F(LoadTest, LinesPassWithTheSignAnywhere) {
     Load(MakeFile("signs.txt", "=\n=start\nend=\na==b\n a = b "));
-    EXPECT_EQ(Form1->WordList.Count(), 5);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 5);
     EXPECT_TRUE(headless::Boxes().empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(LoadTest, RunningModesSeeOnlyThePreviousLinesWhileTheMessageIsOpen) {
     ticker.SetInterval(10);
     std::vector<std::string> shown;
     int next = 0;
-    ticker.OnTimer = [&] { shown.push_back(Form1->WordList[next++ % Form1->WordList.Count()]); };
+    ticker.OnTimer = [&] { shown.push_back(Form1->Learner.Words.WordList[next++ % Form1->Learner.Words.WordList.Count()]); };
     headless::OnNextBox([&](const headless::Box&) {
         for (int i = 0; i < 3; ++i)
             headless::Advance(10);
@@ -177,7 +177,7 @@ TEST_F(LoadTest, ZeroByteEndsTheText) {
 TEST_F(LoadTest, EmptyFileGivesAnEmptyDictionary) {
     Load(MakeFile("good.txt", "a=1\nb=2"));
     Load(MakeFile("empty.txt", ""));
-    EXPECT_EQ(Form1->WordList.Count(), 0);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 0);
     EXPECT_EQ(Form1->Label15.Caption(), kCount + "0");
     EXPECT_TRUE(headless::Boxes().empty());
 }
@@ -255,8 +255,8 @@ TEST_F(LoadTest, VeryLongSingleLine) {
     std::string line(100 * 1024 * 1024, 'x');
     line[line.size() / 2] = '=';
     Load(MakeFile("long-line.txt", line));
-    ASSERT_EQ(Form1->WordList.Count(), 1);
-    EXPECT_EQ(Form1->WordList[0].size(), line.size());
+    ASSERT_EQ(Form1->Learner.Words.WordList.Count(), 1);
+    EXPECT_EQ(Form1->Learner.Words.WordList[0].size(), line.size());
     EXPECT_EQ(Form1->Label15.Caption(), kCount + "1");
 }
 
@@ -305,8 +305,8 @@ TEST_F(LoadTest, ManyLines) {
     EXPECT_EQ(BoxTexts(), L{Rejected(count)});
     text.resize(text.size() - 4);
     Load(MakeFile("many.txt", text));
-    EXPECT_EQ(Form1->WordList.Count(), count);
-    EXPECT_EQ(Form1->WordList[count - 1], "a=b");
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), count);
+    EXPECT_EQ(Form1->Learner.Words.WordList[count - 1], "a=b");
     EXPECT_EQ(Form1->Label15.Caption(), kCount + std::to_string(count));
 }
 

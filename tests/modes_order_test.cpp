@@ -134,17 +134,17 @@ TEST_F(ModesOrderTest, TheCardsAreBuiltWhenFirstNeeded) {
     LoadWords(6);
     StartModeOne(0);
     ModeOneNumbers(2);
-    EXPECT_TRUE(Form1->Memory.Empty());
+    EXPECT_TRUE(Form1->Learner.Built().Empty());
     MemoryOrder();
     ModeOneNumbers(1);
-    EXPECT_EQ(Form1->Memory.deck().size(), 6u);
+    EXPECT_EQ(Form1->Learner.Built().deck().size(), 6u);
 
     // Another dictionary: the running round is of cards that are gone, so a new one is built.
     headless::Click(Form1->Button2);
     LoadWords(3);
-    EXPECT_EQ(Form1->Memory.deck().size(), 6u) << "not yet needed";
+    EXPECT_EQ(Form1->Learner.Built().deck().size(), 6u) << "not yet needed";
     headless::SelectPage(Form1->PageControl1, 3);
-    EXPECT_EQ(Form1->Memory.deck().size(), 3u);
+    EXPECT_EQ(Form1->Learner.Built().deck().size(), 3u);
     EXPECT_EQ(Form1->Label21.Caption(), "слово 1");
 }
 

@@ -4,7 +4,7 @@
 #include "learner_fixture.h"
 
 #include "learn/calendar.h"
-#include "learn/captions.h"
+#include "learner/captions.h"
 #include "learn/review_log.h"
 #include "platform/local_time.h"
 
@@ -477,7 +477,7 @@ TEST_F(ReviewTabTest, EachDirectionIsACardOfItsOwnAndTheLogMarksTheReverseOne) {
     EXPECT_EQ(Counts(), "новые: 4, изучаемые: 0, к повторению: 0");
     LoadWords(3);
     EXPECT_EQ(Counts(), "новые: 4, изучаемые: 0, к повторению: 0");
-    EXPECT_EQ(Form1->Memory.deck().size(), 6u);
+    EXPECT_EQ(Form1->Learner.Built().deck().size(), 6u);
     EXPECT_EQ(Question(), "слово 1");
     Grade(U'3');
     EXPECT_EQ(Question(), "word 1");

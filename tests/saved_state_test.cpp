@@ -5,7 +5,7 @@
 #include "platform/settings.h"
 #include "rtl/ini.h"
 #include "shell/program.h"
-#include "shell/saved_state.h"
+#include "shell/program.h"
 
 #include <cerrno>
 #include <cstring>
@@ -53,7 +53,7 @@ Snapshot Take() {
         {"Gaps", std::to_string(Form1->ModeOne.RightGap) + "," + std::to_string(Form1->ModeOne.BottomGap)},
         {"ScatterIndex", std::to_string(Form1->ModeTwo.ScatterIndex)},
         {"Count", f.Label15.Caption()},
-        {"Lines", std::to_string(Form1->WordList.Count())},
+        {"Lines", std::to_string(Form1->Learner.Words.WordList.Count())},
     };
 }
 
@@ -308,7 +308,7 @@ TEST_F(SavedStateTest, TheSavedDictionaryOpensThroughTheOrdinaryLoad) {
     EXPECT_EQ(Take(), firstStart);
     Dictionary(2, "kept.txt");
     Restart();
-    EXPECT_EQ(Form1->WordList.Count(), 2);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 2);
 }
 
 TEST_F(SavedStateTest, AFileNamedOnTheCommandLineOpensInsteadOfTheSavedOne) {
@@ -316,17 +316,17 @@ TEST_F(SavedStateTest, AFileNamedOnTheCommandLineOpensInsteadOfTheSavedOne) {
     Load(Dictionary(3, "saved.txt"));
     const std::string named = Dictionary(5, "named.txt");
     Restart({named});
-    EXPECT_EQ(Form1->WordList.Count(), 5);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 5);
     EXPECT_EQ(Form1->Label15.Caption(), "кооличество слов в словаре 5");
     // It is now the one remembered.
     Restart();
-    EXPECT_EQ(Form1->WordList.Count(), 5);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 5);
 
     // A named file that cannot be opened says so, as a choice in the dialog does.
     Restart({(dir / "none.txt").string()});
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find("none.txt"), std::string::npos);
-    EXPECT_EQ(Form1->WordList.Count(), 0);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 0);
 }
 
 TEST_F(SavedStateTest, DroppedFilesLoadTheFirstAsTheDialogDoes) {
@@ -340,7 +340,7 @@ TEST_F(SavedStateTest, DroppedFilesLoadTheFirstAsTheDialogDoes) {
     ASSERT_EQ(BoxTexts().size(), 2u);
     EXPECT_NE(BoxTexts()[0].find(dir.string()), std::string::npos);
     EXPECT_EQ(BoxTexts()[1], "в строке 0 нет знака =");
-    EXPECT_EQ(Form1->WordList.Count(), 4);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 4);
 
     // While mode one runs, it goes on over the new lines.
     headless::Click(Form1->Button17);

@@ -28,7 +28,7 @@ TEST_F(StartUpTest, SharedStateAndWindowsAfterStart) {
     EXPECT_EQ(Form1->ModeOne.WordBoxHeight, 0);
     EXPECT_FALSE(Form1->ModeThree.SpeechStopped);
     EXPECT_EQ(Form1->ModeThree.Voice, nullptr);
-    EXPECT_EQ(Form1->WordList.Count(), 0);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 0);
 
     EXPECT_EQ(Application.MainForm(), Form1);
     EXPECT_TRUE(Form1->Visible());

@@ -5,7 +5,7 @@
 #include "learn/optimizer_export.h"
 #include "learn/review_log.h"
 #include "platform/headless/canvas.h"
-#include "shell/saved_state.h"
+#include "shell/program.h"
 #include "shell/statistics_window.h"
 
 #include <algorithm>
@@ -161,7 +161,7 @@ TEST_F(StatisticsWindowTest, TheExportWritesTheOptimizersColumnsToTheFileChosen)
         rows.push_back(csv.substr(at, end - at));
         at = end + 1;
     }
-    const auto id = [](const std::string& card) { return std::to_string(learn::OptimizerCardId(card)); };
+    const auto id = [](const std::string& card) { return std::to_string(learn::CardId({card})); };
     const auto ms = [](Time t) { return std::to_string(t * 1000); };
     // Every review of the log, whatever dictionary is loaded: the card, the time, the grade, the
     // card's phase before it (0 new, 2 review) and the time taken.

@@ -47,7 +47,8 @@ std::ptrdiff_t Deck::FindText(std::string_view text) const {
 
 bool Deck::Holds(std::string_view text) const { return FindText(text) >= 0; }
 
-std::ptrdiff_t Deck::Find(std::string_view text, Direction direction) const {
+std::ptrdiff_t Deck::Find(const CardKey& key) const {
+    const auto [text, direction] = key;
     const std::ptrdiff_t found = FindText(text);
     if (found < 0) return -1;
     const auto first = static_cast<std::ptrdiff_t>(cardsPerText_) * found;
@@ -85,7 +86,7 @@ void Deck::Add(std::string_view text, int line) {
 }
 
 bool Deck::Apply(const Review& review, const Scheduler& scheduler) {
-    const std::ptrdiff_t i = Find(review.card, review.direction);
+    const std::ptrdiff_t i = Find(KeyOf(review));
     if (i < 0) return false;
     CardState& state = cards_[static_cast<std::size_t>(i)].state;
     state = scheduler.Review(state, review.time, review.grade);

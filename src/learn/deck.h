@@ -2,6 +2,7 @@
 // The cards of a loaded dictionary and what the learner knows of each, computed by replaying the
 // review log through the scheduler: a card's state is never stored, so progress follows a line into
 // any dictionary that has the same line, and new parameters simply recompute it.
+#include "learn/card_key.h"
 #include "learn/fsrs.h"
 #include "learn/review_log.h"
 
@@ -41,8 +42,11 @@ class Deck {
     Asking asking() const { return asking_; }
     // The card's text, its line as the modes show it.
     std::string_view Text(std::size_t i) const;
-    // The index of the card with that text and direction, or -1 (also for a direction not asked).
-    std::ptrdiff_t Find(std::string_view text, Direction direction = Direction::Forward) const;
+    // The index of the card with that key, or -1 (also for a direction not asked).
+    std::ptrdiff_t Find(const CardKey& key) const;
+    std::ptrdiff_t Find(std::string_view text, Direction direction = Direction::Forward) const {
+        return Find(CardKey{text, direction});
+    }
     // Whether the dictionary has that line, whichever way its cards ask.
     bool Holds(std::string_view text) const;
 

@@ -7,26 +7,6 @@
 
 namespace learn {
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The part of a line before its first "=" (the word) and after it (the translation), trimmed.
-std::string_view Word(std::string_view text) { return Trimmed(text.substr(0, text.find('='))); }
-
-std::string_view Translation(std::string_view text) {
-    const auto equals = text.find('=');
-    return equals == std::string_view::npos ? std::string_view() : Trimmed(text.substr(equals + 1));
-}
-
-bool AsksTranslation(const Card& card) { return card.direction == Direction::Reverse; }
-
-} // namespace
-
 Memory::Memory() : deck_(std::vector<std::string>{}) {}
 
 void Memory::SetDictionary(const rtl::LineList& dictionary, Asking asking) {
@@ -38,21 +18,6 @@ std::size_t Memory::Replay(Scheduler scheduler, const LogFileReader& read) {
     for (std::size_t i = 0; i < deck_.size(); ++i)
         deck_[i].state = CardState{};
     return read ? ReplayLogFile(deck_, scheduler_, read) : 0;
-}
-
-std::string Memory::Question(std::size_t card) const {
-    const std::string_view text = deck_.Text(card);
-    return std::string(AsksTranslation(deck_[card]) ? Translation(text) : Word(text));
-}
-
-std::string Memory::Answer(std::size_t card) const {
-    const std::string_view text = deck_.Text(card);
-    return std::string(AsksTranslation(deck_[card]) ? Word(text) : Translation(text));
-}
-
-std::string Memory::Shown(std::size_t card) const {
-    if (!AsksTranslation(deck_[card])) return std::string(deck_.Text(card));
-    return Question(card) + " = " + Answer(card);
 }
 
 void Memory::Grade(std::size_t card, learn::Grade grade, Time when, std::uint32_t answerMs,

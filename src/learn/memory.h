@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 
 namespace learn {
@@ -34,14 +33,6 @@ class Memory {
     bool Empty() const { return deck_.size() == 0; }
     const Deck& deck() const { return deck_; }
     const Scheduler& scheduler() const { return scheduler_; }
-
-    // What a card asks and what answers it: its line before and after the first "=", trimmed, and the
-    // other way round for a card that asks the translation.
-    std::string Question(std::size_t card) const;
-    std::string Answer(std::size_t card) const;
-    // The card as the modes show it: its line as it stands, or for a card that asks the translation,
-    // the translation first: "house = дом".
-    std::string Shown(std::size_t card) const;
 
     // Grades a card: `write` is handed the review's line for the log and raises when it cannot keep
     // it. The card takes the grade only once the line is kept, so that nothing is known that the log

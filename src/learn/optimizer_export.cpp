@@ -6,10 +6,6 @@ namespace learn {
 
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 14695981039346656037u;
-constexpr std::uint64_t kFnvPrime = 1099511628211u;
-constexpr std::uint64_t kDoubleExact = (std::uint64_t{1} << 53) - 1;
-
 int OptimizerState(Phase phase) {
     switch (phase) {
     case Phase::New:
@@ -25,7 +21,7 @@ int OptimizerState(Phase phase) {
 }
 
 void AppendRow(std::string& csv, const Review& review, const CardState& before) {
-    csv += std::to_string(OptimizerCardId(review.card, review.direction));
+    csv += std::to_string(CardId(KeyOf(review)));
     csv += ',';
     csv += std::to_string(review.time * 1000);
     csv += ',';
@@ -38,18 +34,6 @@ void AppendRow(std::string& csv, const Review& review, const CardState& before) 
 }
 
 } // namespace
-
-std::uint64_t OptimizerCardId(std::string_view card, Direction direction) {
-    std::uint64_t hash = kFnvOffset;
-    const auto add = [&hash](char c) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= kFnvPrime;
-    };
-    for (const char c : card)
-        add(c);
-    if (direction == Direction::Reverse) add('\n');
-    return hash & kDoubleExact;
-}
 
 std::string ExportForOptimizer(std::string_view log, const Scheduler& scheduler) {
     std::string csv(kOptimizerHeader);

@@ -55,10 +55,4 @@ WeightsChoice ChooseWeights(std::string_view entry, std::size_t relearningSteps)
     }
 }
 
-std::string WeightsText(const WeightsChoice& choice) {
-    if (choice.own) return "свои веса";
-    if (choice.refusal.empty()) return "веса по умолчанию";
-    return "веса по умолчанию: свои (Weights=) не приняты, " + choice.refusal;
-}
-
 } // namespace learn

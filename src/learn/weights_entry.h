@@ -20,8 +20,4 @@ struct WeightsChoice {
 // (CheckWeights); an entry that is not falls back to the default weights with the reason.
 WeightsChoice ChooseWeights(std::string_view entry, std::size_t relearningSteps = 1);
 
-// Which weights are in use, for the statistics window: "веса по умолчанию", "свои веса", or the
-// defaults with the reason the learner's were refused.
-std::string WeightsText(const WeightsChoice& choice);
-
 } // namespace learn

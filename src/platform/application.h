@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,8 +19,8 @@ class TApplication {
     void ReleaseSystem();
     // Creates a window; the first one created becomes the main window. Its OnCreate runs before the
     // native window exists.
-    template <class F> void CreateForm(F*& ref) {
-        auto form = std::make_unique<F>();
+    template <class F, class... Args> void CreateForm(F*& ref, Args&&... args) {
+        auto form = std::make_unique<F>(std::forward<Args>(args)...);
         ref = form.get();
         Adopt(std::move(form));
     }

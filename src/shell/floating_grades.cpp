@@ -1,7 +1,6 @@
 #include "shell/floating_grades.h"
 
 #include "platform/system.h"
-#include "shell/main_window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,13 +14,14 @@ constexpr platform::TColor kGoodColor = platform::clLime;
 
 } // namespace
 
-FloatingGrades::FloatingGrades(TForm1& form) : form_(form) {
+FloatingGrades::FloatingGrades(FloatingWordMode& mode, learner::Learner& learner, platform::TLabel& notice)
+    : mode_(mode), learner_(learner), notice_(notice) {
     Again.OnPress = [this] { Grade(learn::Grade::Again); };
     Good.OnPress = [this] { Grade(learn::Grade::Good); };
 }
 
 void FloatingGrades::Update() {
-    if (!form_.ModeOne.Timer.Enabled() || !form_.Review.Chosen()) return Release();
+    if (!mode_.Timer.Enabled() || !learner_.Chosen()) return Release();
     std::string refused;
     for (platform::TGlobalKey* key : {&Again, &Good})
         if (!key->Register())
@@ -29,9 +29,9 @@ void FloatingGrades::Update() {
     if (refused.empty() || told_) return;
     told_ = true;
     const bool both = refused.find(',') != std::string::npos;
-    form_.Label28.SetCaption((both ? "клавиши " : "клавиша ") + refused +
+    notice_.SetCaption((both ? "клавиши " : "клавиша ") + refused +
                              (both ? " недоступны" : " недоступна"));
-    form_.Label28.SetVisible(true);
+    notice_.SetVisible(true);
 }
 
 void FloatingGrades::Release() {
@@ -40,11 +40,10 @@ void FloatingGrades::Release() {
 }
 
 void FloatingGrades::Grade(learn::Grade grade) {
-    const FloatingWordMode& mode = form_.ModeOne;
-    if (!mode.Shown || !mode.Timer.Enabled()) return;
-    const std::uint64_t taken = platform::TickCount() - mode.ShownAt;
-    if (!form_.Review.GradeShown(*mode.Shown, mode.ShownGeneration, grade,
+    if (!mode_.Shown || !mode_.Timer.Enabled()) return;
+    const std::uint64_t taken = platform::TickCount() - mode_.ShownAt;
+    if (!learner_.GradeShown(*mode_.Shown, mode_.ShownGeneration, grade,
                                  static_cast<std::uint32_t>(std::min<std::uint64_t>(taken, UINT32_MAX))))
         return;
-    form_.ModeOne.Acknowledge(grade == learn::Grade::Again ? kAgainColor : kGoodColor);
+    mode_.Acknowledge(grade == learn::Grade::Again ? kAgainColor : kGoodColor);
 }

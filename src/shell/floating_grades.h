@@ -3,13 +3,15 @@
 // learner's memory order, Ctrl+Alt+1 ("не знаю") and Ctrl+Alt+2 ("знаю"), which the whole desktop
 // hands to the program, grade the word it shows. The program never takes the focus for them.
 #include "learn/fsrs.h"
+#include "learner/learner.h"
+#include "modes/floating_word.h"
+#include "platform/controls.h"
 #include "platform/global_key.h"
-
-class TForm1;
 
 class FloatingGrades {
   public:
-    explicit FloatingGrades(TForm1& form);
+    // `notice` is the main window's red line where a key the program cannot have is told.
+    FloatingGrades(FloatingWordMode& mode, learner::Learner& learner, platform::TLabel& notice);
 
     // Takes the keys while they can be used (mode one running in the memory order) and gives them
     // back otherwise, so that other programs have them the rest of the time. A key the program cannot
@@ -24,6 +26,8 @@ class FloatingGrades {
   private:
     void Grade(learn::Grade grade);
 
-    TForm1& form_;
+    FloatingWordMode& mode_;
+    learner::Learner& learner_;
+    platform::TLabel& notice_;
     bool told_ = false;
 };

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/internet.h"
 #include "platform/system.h"
-#include "shell/saved_state.h"
 
 #include <string>
 #include <utility>
@@ -30,7 +29,7 @@ void Place(TTimer& timer, bool enabled, std::uint32_t interval) {
 
 } // namespace
 
-TForm1::TForm1() : TForm("Form1") {
+TForm1::TForm1(learner::Learner& learner) : TForm("Form1"), Learner(learner) {
     SetCaption("Толвик");
     SetFont(TFont{.Name = "Tahoma", .Height = 11, .Color = clWindowText});
     Color = clSilver;
@@ -148,7 +147,6 @@ TForm1::TForm1() : TForm("Form1") {
     Place(Timer4, false, 1000);
     Place(Timer5, false, 1000);
     Place(StartTimer, false, 1);
-    Place(SaveTimer, false, 1000);
     FontDialog1.Font =
         TFont{.Name = "Times New Roman", .Height = 37, .Color = clRed, .Charset = RUSSIAN_CHARSET};
 
@@ -157,15 +155,14 @@ TForm1::TForm1() : TForm("Form1") {
     Button7.OnClick = [this] { Button7Click(); };
     OnDropFiles = [this](const std::vector<std::string>& paths) { FormDropFiles(paths); };
     StartTimer.OnTimer = [this] { StartTimerTimer(); };
-    ModeOne.OnProgress = ModeTwo.OnProgress = ModeThree.OnProgress = [] { StateProgressed(); };
-    ModeOne.OnChange = [] { StateChanged(); };
-    ModeOne.OnStop = ModeTwo.OnStop = ModeThree.OnStop = [] { SaveSoon(); };
-    SaveTimer.OnTimer = [this] { SaveTimerTimer(); };
+    ModeOne.OnProgress = ModeTwo.OnProgress = ModeThree.OnProgress = [this] { Tell(OnStateProgressed); };
+    ModeOne.OnChange = [this] { Tell(OnStateChanged); };
+    ModeOne.OnStop = ModeTwo.OnStop = ModeThree.OnStop = [this] { Tell(OnSaveSoon); };
     OnUserChange = [this] {
-        StateChanged();
+        Tell(OnStateChanged);
         Review.UserChanged();
     };
-    OnMinimize = [] { SaveSoon(); };
+    OnMinimize = [this] { Tell(OnSaveSoon); };
     Button3.OnClick = [this] { Button3Click(); };
 
     // Mode three
@@ -208,8 +205,8 @@ void TForm1::FormCreate() {
     SetCaption("Толвик ver. " + Update.VersionText);
     Label5.SetCaption(Update.SiteUrl);
     Cursor.Index = -1;
-    WordList.Clear();
-    DictionaryPath.clear();
+    Learner.Words.WordList.Clear();
+    Learner.Words.Path.clear();
     ModeOne.ResetPlace();
     ModeThree.NextLine.reset();
     PageControl1.SetActivePage(&TabSheet1);
@@ -236,25 +233,17 @@ bool TForm1::LoadDictionary(const std::string& path) {
     // The file is read and checked on its own first: one that cannot be opened, or that has a
     // line without "=", leaves the dictionary that was there, which the counter still shows and
     // the running modes go on showing while the message is open.
-    rtl::LineList loaded;
-    loaded.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ReadWholeFile(path, arrived); },
-                        AnsiToUtf8);
-    if (const int bad = loaded.FirstLineWithout('='); bad >= 0) {
+    if (const int bad = Learner.Load(path); bad >= 0) {
         ShowMessage("в строке " + std::to_string(bad) + " нет знака =");
         return false;
     }
-    // Swapped in place, so the list's address stays what the modes know; the old lines go
-    // with `loaded`.
-    std::swap(WordList, loaded);
-    DictionaryPath = path;
-    SaveSoon();
-    Review.DictionaryLoaded(WordList);
+    Tell(OnSaveSoon);
     return true;
 }
 
 void TForm1::LoadDone() {
     if (!Update.UpdateChecked) Update.CheckForUpdate();
-    Label15.SetCaption("кооличество слов в словаре " + std::to_string(WordList.Count()));
+    Label15.SetCaption("кооличество слов в словаре " + std::to_string(Learner.Words.WordList.Count()));
 }
 
 void TForm1::OpenDictionary(const std::string& path) {
@@ -267,8 +256,6 @@ void TForm1::OpenDictionary(const std::string& path) {
 void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
     if (!paths.empty()) OpenDictionary(paths.front());
 }
-
-void TForm1::SaveTimerTimer() { SaveState(); }
 
 // Only the reason is shown: the path may be long, and the user knows which program's settings these are.
 void TForm1::ShowSaveFailure(const std::string& reason) {
@@ -315,3 +302,20 @@ void TForm1::Label2MouseMove() { Label5.SetFontColor(clBlue); }
 void TForm1::Label5MouseMove() { Label5.SetFontColor(clBlue); }
 void TForm1::Label2MouseLeave() { Label5.SetFontColor(clBlack); }
 void TForm1::Label5MouseLeave() { Label5.SetFontColor(clBlack); }
+
+// ---- The review tab's handlers
+
+void TForm1::Button18Click() { Review.ShowAnswer(); }
+void TForm1::Button19Click() { Review.Grade(learn::Grade::Again); }
+void TForm1::Button20Click() { Review.Grade(learn::Grade::Hard); }
+void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
+void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
+void TForm1::Timer5Timer() { Review.TimeCame(); }
+void TForm1::ComboBox1Change() {
+    Review.ModesOrderChanged();
+    Grades.Update();
+}
+void TForm1::ComboBox2Change() { Review.AskingChanged(); }
+void TForm1::Button23Click() { Review.ShowStatistics(); }
+void TForm1::Button24Click() { Review.ExportHistory(); }
+bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

@@ -1,5 +1,7 @@
 #pragma once
-#include "learn/memory.h"
+#include "learn/statistics.h"
+#include "learn/weights_entry.h"
+#include "learner/learner.h"
 #include "modes/floating_word.h"
 #include "modes/line_cursor.h"
 #include "modes/line_source.h"
@@ -8,21 +10,24 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/timer.h"
-#include "rtl/linelist.h"
 #include "shell/floating_grades.h"
 #include "shell/review_tab.h"
 #include "update/update_check.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace platform;
 
 // The main window: the dictionary button, the settings and start/stop buttons of the three modes,
-// and the site link. Its handlers pass each click on to the mode or the check that owns it.
+// the review tab, and the site link. Its handlers pass each click on to the mode, the review tab or
+// the check that owns it; what the learner knows is the learner's, which the window only shows.
 class TForm1 : public TForm {
   public:
-    TForm1();
+    explicit TForm1(learner::Learner& learner);
+
+    learner::Learner& Learner;
 
     // Top row
     TPageControl PageControl1{this, "PageControl1"};
@@ -77,7 +82,7 @@ class TForm1 : public TForm {
     TLabel Label12{&TabSheet3, "Label12"};
     TLabel Label13{&TabSheet3, "Label13"};
 
-    // Review (review_tab.cpp)
+    // Review
     TTabSheet TabSheet4{&PageControl1, "TabSheet4"};
     TButton Button18{&TabSheet4, "Button18"};
     TButton Button19{&TabSheet4, "Button19"};
@@ -109,24 +114,23 @@ class TForm1 : public TForm {
     TFontDialog FontDialog1;
     TSaveDialog SaveDialog1;
 
-    // The dictionary, one entry a line, in file order; a load swaps its lines in place.
-    rtl::LineList WordList;
-    // Full path of the dictionary loaded last, in this run or before.
-    std::string DictionaryPath;
-    // What the learner knows of the dictionary's lines, replayed from the review log when first needed
-    // after a load; the review tab also makes the modes' rounds in the memory order.
-    learn::Memory Memory;
-    ReviewTab Review{*this, Memory};
+    ReviewTab Review{{PageControl1, TabSheet4, Label20, Label21, Label22, Label25, Label27,
+                      {&Button19, &Button20, &Button21, &Button22}, SpinEdit8, SpinEdit9, CheckBox4,
+                      ComboBox1, ComboBox2, Timer5, SaveDialog1, kQuestionFontHeight, kAnswerFontHeight,
+                      [this](const learn::Statistics& figures, const learn::WeightsChoice& weights) {
+                          if (ShowStatisticsWindow) ShowStatisticsWindow(figures, weights);
+                      }},
+                     Learner};
     // The order the modes take the lines in.
-    DictionaryOrder Lines{WordList};
+    DictionaryOrder Lines{Learner.Words.WordList};
     // The line count, or the round, that modes one and three share.
-    LineCursor Cursor{Lines, &Review};
+    LineCursor Cursor{Lines, &Learner};
     FloatingWordMode ModeOne{{SpinEdit1, SpinEdit5, Label1, FontDialog1}, Lines, Cursor};
-    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines, &Review};
+    ScatterBoardMode ModeTwo{{*this, CheckBox2, SpinEdit6, SpinEdit7, Label18}, Lines, &Learner};
     // Page three's own start field, beside its start button.
     ReadAloudMode ModeThree{{SpinEdit3, SpinEdit4, SpinEdit2, CheckBox3, Label11, Label13}, Lines, Cursor};
     // Ctrl+Alt+1 and Ctrl+Alt+2 for the word mode one shows in the memory order.
-    FloatingGrades Grades{*this};
+    FloatingGrades Grades{ModeOne, Learner, Label28};
     UpdateCheck Update{[this] { Label2.SetVisible(true); }};
     // The modes' timers, by the names the window's layout gives them.
     TTimer& Timer3 = ModeThree.Timer;
@@ -135,15 +139,18 @@ class TForm1 : public TForm {
     // up before the load's boxes and the update check.
     TTimer StartTimer{"StartTimer"};
     std::string StartDictionary;
-    // Saves the state a few seconds after a change, so that a crash loses little.
-    TTimer SaveTimer{"SaveTimer"};
+
+    // What the saved state hears of: a field or a choice changed, a mode moved on, a moment to save
+    // at once (a mode stopped, a dictionary loaded, the window minimised).
+    std::function<void()> OnStateChanged, OnStateProgressed, OnSaveSoon;
+    // Puts the statistics window up with these figures; the program makes it when first asked for.
+    std::function<void(const learn::Statistics&, const learn::WeightsChoice&)> ShowStatisticsWindow;
 
     void FormCreate();
     void FormClose();
     void Button7Click();
     void FormDropFiles(const std::vector<std::string>& paths);
     void StartTimerTimer();
-    void SaveTimerTimer();
     // The notice of a save that failed, in the top row; gone once a save succeeds.
     void ShowSaveFailure(const std::string& reason);
     void HideSaveFailure();
@@ -156,7 +163,7 @@ class TForm1 : public TForm {
     // Mode three
     void Button4Click();
     void Button6Click();
-    // Review (review_tab.cpp)
+    // Review
     void Button18Click();
     void Button19Click();
     void Button20Click();
@@ -191,6 +198,9 @@ class TForm1 : public TForm {
     bool LoadDictionary(const std::string& path);
     // The update check and the count, which end every load.
     void LoadDone();
+    static void Tell(const std::function<void()>& listener) {
+        if (listener) listener();
+    }
 };
 
 extern TForm1* Form1;

@@ -85,7 +85,7 @@ TForm4::TForm4() : TForm("Form4") {
 
 void TForm4::ShowFigures(const learn::Statistics& statistics, const learn::WeightsChoice& weights) {
     std::vector<std::string> lines =
-        FittedLines(learn::StatisticsText(statistics, weights), Font(), kWidth - 2 * kMargin);
+        FittedLines(learner::StatisticsText(statistics, weights), Font(), kWidth - 2 * kMargin);
     // More lines than labels cannot come of 30 days a list; should they, the last label keeps the rest.
     while (lines.size() > Lines.size()) {
         lines[lines.size() - 2] += ' ' + lines.back();
@@ -97,7 +97,7 @@ void TForm4::ShowFigures(const learn::Statistics& statistics, const learn::Weigh
     }
     chartsTop_ = ChartsTop(static_cast<int>(lines.size()));
     SetClientSize(kWidth, chartsTop_ + 2 * kChartHeight);
-    charts_ = learn::StatisticsCharts(statistics);
+    charts_ = learner::StatisticsCharts(statistics);
     Show();
     Invalidate();
 }
@@ -109,7 +109,7 @@ void TForm4::FormPaint() {
 
 // The title, the scale's top beside the highest bar's level, a bar a day over the axis, and the
 // days of the chart's two ends under it.
-void TForm4::DrawChart(const learn::BarChart& chart, int top, TColor color) {
+void TForm4::DrawChart(const learner::BarChart& chart, int top, TColor color) {
     TCanvas canvas(*this);
     const auto font = canvas.SelectFont(TTextStyle{.Height = 13});
     canvas.SetBkMode(TBkMode::Transparent);

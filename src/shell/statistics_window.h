@@ -3,7 +3,7 @@
 // readers read them, and below them two bar charts drawn on the window's canvas: the reviews due on
 // each of the next 30 days and those done on each of the last 30.
 #include "learn/statistics.h"
-#include "learn/statistics_text.h"
+#include "learner/statistics_text.h"
 #include "learn/weights_entry.h"
 #include "platform/controls.h"
 
@@ -26,9 +26,9 @@ class TForm4 : public TForm {
     void FormPaint();
 
   private:
-    void DrawChart(const learn::BarChart& chart, int top, TColor color);
+    void DrawChart(const learner::BarChart& chart, int top, TColor color);
 
-    std::array<learn::BarChart, 2> charts_;
+    std::array<learner::BarChart, 2> charts_;
     int chartsTop_ = 0;
 };
 

@@ -51,7 +51,7 @@ class Win32ModeTwo : public ::testing::Test {
     void SetUp() override {
         StartUp();
         Form1->Show();
-        Form1->WordList.LoadFromBytes("кошка = cat\r\nсобака = dog\r\nрыба = fish\r\n", AnsiToUtf8);
+        Form1->Learner.Words.WordList.LoadFromBytes("кошка = cat\r\nсобака = dog\r\nрыба = fish\r\n", AnsiToUtf8);
     }
     void TearDown() override { ShutDown(); }
 };

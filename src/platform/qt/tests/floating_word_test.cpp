@@ -56,7 +56,7 @@ class QtFloatingWord : public QtProgramTest {
   protected:
     void SetUp() override {
         QtProgramTest::SetUp();
-        Form1->WordList.LoadFromBytes("кот=cat\r\nдом=house\r\nвода=water\r\n", AnsiToUtf8);
+        Form1->Learner.Words.WordList.LoadFromBytes("кот=cat\r\nдом=house\r\nвода=water\r\n", AnsiToUtf8);
     }
 
     static void StartAndWaitForTheWord() {
@@ -181,7 +181,7 @@ TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
     for (const char* face : {"Times New Roman", "DejaVu Sans"}) {
         SCOPED_TRACE(face);
         QTest::mouseClick(W(Form1->Button2), Qt::LeftButton);
-        Form1->WordList.LoadFromBytes("\xC6\xA8\xCB\xD2\xDB\xC9 \xD8\xCC\xC5\xCB\xDC = YELLOW BUMBLEBEE\r\n",
+        Form1->Learner.Words.WordList.LoadFromBytes("\xC6\xA8\xCB\xD2\xDB\xC9 \xD8\xCC\xC5\xCB\xDC = YELLOW BUMBLEBEE\r\n",
                                       AnsiToUtf8);
         Form1->FontDialog1.Font.Name = face;
         StartAndWaitForTheWord();
@@ -207,7 +207,7 @@ TEST_F(QtFloatingWord, ALineWiderThanItsBoxIsShownWhole) {
 // go on.
 TEST_F(QtFloatingWord, AWordWiderThanTheWindowSystemTakesIsClipped) {
     const std::string line = "кот=" + std::string(200000, 'a');
-    Form1->WordList.LoadFromBytes(line + "\r\nдом=house\r\n", AnsiToUtf8);
+    Form1->Learner.Words.WordList.LoadFromBytes(line + "\r\nдом=house\r\n", AnsiToUtf8);
     int ticks = 0;
     const auto tick = Form1->Timer4.OnTimer;
     Form1->Timer4.OnTimer = [&] {

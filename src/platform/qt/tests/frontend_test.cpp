@@ -372,9 +372,9 @@ TEST_F(QtFrontEnd, OpenDialogStartsBesideTheProgramAndRemembersTheFile) {
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(Form1->OpenDialog1.FileName, dictionary);
-    EXPECT_EQ(Form1->WordList.Count(), 322);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 322);
     EXPECT_EQ(static_cast<QLabel*>(W(Form1->Label15))->text(), "кооличество слов в словаре 322");
-    EXPECT_EQ(Form1->WordList[0], "дом = house");
+    EXPECT_EQ(Form1->Learner.Words.WordList[0], "дом = house");
 
     // The next showing has the file chosen last in its name box; cancelling keeps the dictionary.
     WithModal(clickLoad, [&](QWidget* widget) {
@@ -383,7 +383,7 @@ TEST_F(QtFrontEnd, OpenDialogStartsBesideTheProgramAndRemembersTheFile) {
         EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), dictionary);
         dialog->reject();
     });
-    EXPECT_EQ(Form1->WordList.Count(), 322);
+    EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 322);
 }
 
 TEST_F(QtFrontEnd, ClosingTheMainWindowAsksThePortableClose) {

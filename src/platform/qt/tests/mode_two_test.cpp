@@ -64,7 +64,7 @@ class QtModeTwo : public ::testing::Test {
         Form1->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(W(*Form1), kWindowSystemWait))
             << "active window: " << ActiveWindowName();
-        Form1->WordList.LoadFromBytes("кошка = cat\nсобака = dog\nрыба = fish\n", AnsiToUtf8);
+        Form1->Learner.Words.WordList.LoadFromBytes("кошка = cat\nсобака = dog\nрыба = fish\n", AnsiToUtf8);
     }
     void TearDown() override { ShutDown(); }
 

@@ -136,7 +136,7 @@ TEST_F(QtDrop, AFileDroppedOnTheMainWindowLoadsTheFirst) {
     EXPECT_TRUE(
         QTest::qWaitFor([] { return Form1->Label15.Caption() == "кооличество слов в словаре 3"; }, 5000))
         << Form1->Label15.Caption();
-    EXPECT_EQ(Form1->DictionaryPath, first);
+    EXPECT_EQ(Form1->Learner.Words.Path, first);
 }
 
 } // namespace

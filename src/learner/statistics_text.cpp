@@ -1,4 +1,4 @@
-#include "learn/statistics_text.h"
+#include "learner/statistics_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <numeric>
 
-namespace learn {
+namespace learner {
+
+using namespace learn;
 
 namespace {
 
@@ -116,4 +118,10 @@ std::string StatisticsText(const Statistics& statistics, const WeightsChoice& we
     return text + WeightsText(weights) + '\n';
 }
 
-} // namespace learn
+std::string WeightsText(const WeightsChoice& choice) {
+    if (choice.own) return "свои веса";
+    if (choice.refusal.empty()) return "веса по умолчанию";
+    return "веса по умолчанию: свои (Weights=) не приняты, " + choice.refusal;
+}
+
+} // namespace learner

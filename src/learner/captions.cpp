@@ -1,9 +1,15 @@
-#include "learn/captions.h"
+#include "learner/captions.h"
+
+#include "learn/review_log.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace learn {
+namespace learner {
+
+using learn::kDay;
+using learn::kHour;
+using learn::kMinute;
 
 namespace {
 
@@ -48,4 +54,26 @@ std::array<std::string, 3> CountTexts(const Counts& counts) {
             "к повторению: " + std::to_string(counts.due)};
 }
 
-} // namespace learn
+std::string CountsText(const Counts& counts) {
+    const std::array<std::string, 3> texts = CountTexts(counts);
+    return texts[0] + ", " + texts[1] + ", " + texts[2];
+}
+
+std::string NextCardText(Time later, Time now, const learn::Calendar& calendar, UtcOffset offset) {
+    // 9999-12-31T23:59:59Z, the last moment the log's calendar writes.
+    constexpr Time kLastWritable = 253402300799;
+    const Time local = later + offset(later);
+    if (local > kLastWritable) return "следующее слово не раньше 9999 года";
+    if (local < 0) return "следующее слово раньше 1970 года";
+    const std::string text = learn::FormatTime(local); // ISO 8601
+    const std::string clock = "в " + text.substr(11, 5);
+    const std::int64_t day = calendar.Day(later);
+    if (day == calendar.Day(now)) return "следующее слово " + clock;
+    std::string when = day == calendar.Day(now) + 1
+                           ? "завтра"
+                           : text.substr(8, 2) + "." + text.substr(5, 2) + "." + text.substr(0, 4);
+    if (later != calendar.StartOfDay(day)) when += " " + clock;
+    return "следующее слово " + when;
+}
+
+} // namespace learner

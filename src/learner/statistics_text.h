@@ -9,7 +9,16 @@
 #include <cstdint>
 #include <string>
 
-namespace learn {
+namespace learner {
+
+using learn::kChartDays;
+using learn::Statistics;
+using learn::WeightsChoice;
+
+// Which weights are in use: "веса по умолчанию", "свои веса", or the defaults with the reason the
+// learner's were refused.
+std::string WeightsText(const WeightsChoice& choice);
+
 
 // "новые: 12", "изучаемые: 3", "молодые: 40", "зрелые: 5", "всего: 60",
 // "сегодня: 25 повторений, 4 мин", "за 7 дней: 130 повторений, 21 мин",
@@ -34,4 +43,4 @@ std::array<BarChart, 2> StatisticsCharts(const Statistics& statistics);
 // A duration of work: "40 с" under a minute, "21 мин" under an hour, then "1 ч 5 мин".
 std::string WorkTimeText(std::int64_t ms);
 
-} // namespace learn
+} // namespace learner
