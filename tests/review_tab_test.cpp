@@ -7,6 +7,7 @@
 #include "learner/captions.h"
 #include "learn/review_log.h"
 #include "platform/local_time.h"
+#include "shell/program.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -498,6 +499,77 @@ TEST_F(ReviewTabTest, TheModesMemoryOrderFollowsTheDirectionsAsked) {
                                                "1 word 1 = слово 1"}));
     EXPECT_TRUE(headless::PressGlobalKey(U'2'));
     EXPECT_TRUE(LogLines().back().ends_with("\t3\t0\t" + Word(1) + "\treverse")) << LogLines().back();
+}
+
+// A next review the calendar cannot write is told in words, and the tab goes on: counts and timer.
+TEST_F(ReviewTabTest, AReviewPastTheYear9999IsToldInWordsAndTheTabGoesOn) {
+    const Time lastSecond = *learn::ParseTime("9999-12-31T23:59:59Z");
+    const struct {
+        const char* name;
+        Time now;
+        std::vector<learn::Review> reviews;
+    } cases[] = {
+        {"a review at the last second of 9999", kNow,
+         {{lastSecond, learn::Grade::Easy, 900, "слово 0 = word 0"}}},
+        {"every word easy on a clock at 9999-12-28", *learn::ParseTime("9999-12-28T12:00:00Z"),
+         {{*learn::ParseTime("9999-12-28T11:00:00Z"), learn::Grade::Easy, 900, "слово 0 = word 0"},
+          {*learn::ParseTime("9999-12-28T11:01:00Z"), learn::Grade::Easy, 900, "слово 1 = word 1"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::SetUtcNow(c.now);
+        WriteReviews(c.reviews);
+        LoadWords(static_cast<int>(c.reviews.size()));
+        Front();
+        EXPECT_EQ(Question(), "на сегодня всё");
+        EXPECT_EQ(Answer(), "следующее слово не раньше 9999 года");
+        EXPECT_EQ(Counts(), "новые: 0, изучаемые: 0, к повторению: 0");
+        EXPECT_TRUE(Form1->Timer5.Enabled());
+        EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+        headless::SelectPage(Form1->PageControl1, 0);
+    }
+}
+
+// Lines of the log that do not read are told where a desktop user looks, once a run.
+TEST_F(ReviewTabTest, LogLinesThatDoNotReadAreToldOnceInTheMainWindow) {
+    const struct {
+        int bad;
+        const char* told;
+    } cases[] = {{1, "в журнале повторений не прочитана 1 строка"},
+                 {3, "в журнале повторений не прочитаны 3 строки"},
+                 {16, "в журнале повторений не прочитано 16 строк"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TearDown();
+        SetUp();
+        std::string tail;
+        for (int i = 0; i < c.bad; ++i)
+            tail += "not a review " + std::to_string(i) + "\n";
+        WriteReviews({{kNow - kDay, learn::Grade::Good, 900, "слово 0 = word 0"}}, tail);
+        EXPECT_FALSE(Form1->Label28.Visible());
+        testing::internal::CaptureStderr();
+        LoadWords(2);
+        Front();
+        LoadWords(3); // replayed again: not told again
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(Form1->Label28.Visible());
+        EXPECT_EQ(Form1->Label28.Caption(), c.told);
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+}
+
+// A log that cannot be opened is told at the start, not at the first grade.
+TEST_F(ReviewTabTest, ALogThatCannotBeOpenedIsToldAtTheStart) {
+    EXPECT_FALSE(Form1->Label28.Visible()) << "no log yet is no fault";
+    headless::CloseWindow(*Form1);
+    ShutDown();
+    std::filesystem::create_directories(logPath); // a folder in its place
+    StartUp();
+    RunMessageLoop();
+    EXPECT_TRUE(Form1->Label28.Visible());
+    EXPECT_TRUE(Form1->Label28.Caption().starts_with("журнал повторений не открывается: "))
+        << Form1->Label28.Caption();
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 } // namespace

@@ -11,6 +11,20 @@
 
 namespace learner {
 
+namespace {
+
+// "не прочитано 16 строк", "не прочитана 1 строка", "не прочитаны 3 строки"
+std::string UnreadLinesText(std::size_t n) {
+    const std::size_t tens = n % 100, units = n % 10;
+    const std::string count = std::to_string(n);
+    if (tens >= 11 && tens <= 14) return "не прочитано " + count + " строк";
+    if (units == 1) return "не прочитана " + count + " строка";
+    if (units >= 2 && units <= 4) return "не прочитаны " + count + " строки";
+    return "не прочитано " + count + " строк";
+}
+
+} // namespace
+
 Learner::Learner(std::unique_ptr<ReviewStore> store) : store_(std::move(store)) {}
 
 int Learner::Load(const std::string& path) {
@@ -89,7 +103,12 @@ void Learner::Replay() {
         Fail("журнал повторений не прочитан", error);
         return;
     }
-    if (skipped > 0) std::fprintf(stderr, "tolvik: в журнале повторений пропущено строк: %zu\n", skipped);
+    if (skipped == 0) return;
+    std::fprintf(stderr, "tolvik: в журнале повторений пропущено строк: %zu\n", skipped);
+    // Each replay reads the same lines again: they are told once.
+    if (skippedTold_) return;
+    skippedTold_ = true;
+    Notice("в журнале повторений " + UnreadLinesText(skipped));
 }
 
 std::string Learner::Question(std::size_t card) const {
@@ -148,6 +167,15 @@ std::string Learner::TextOf(std::size_t card) const {
     if (memory_.deck()[card].direction != learn::Direction::Reverse)
         return std::string(memory_.deck().Text(card));
     return Question(card) + " = " + Answer(card);
+}
+
+void Learner::CheckStore() {
+    if (const std::string problem = store_->Problem(); !problem.empty())
+        Notice("журнал повторений не открывается: " + problem);
+}
+
+void Learner::Notice(const std::string& text) {
+    if (OnNotice) OnNotice(text);
 }
 
 void Learner::Fail(const std::string& what, const std::exception& error) {

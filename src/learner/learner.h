@@ -92,7 +92,14 @@ class Learner : public MemoryOrder {
     std::int32_t LineOf(std::size_t card) const override;
     std::string TextOf(std::size_t card) const override;
 
+    // Tells OnNotice when the review log is there but cannot be read and added to, so that the learner
+    // knows before the first grade fails.
+    void CheckStore();
+
     // ---- What the windows hear
+    // What the learner should know of the history, once a run: its lines that did not read, a log that
+    // cannot be opened.
+    std::function<void(const std::string& text)> OnNotice;
     // The cards are to be built afresh (another dictionary, another way round).
     std::function<void()> OnCardsReset;
     // What the learner knows changed without a grade (other weights).
@@ -113,6 +120,7 @@ class Learner : public MemoryOrder {
     void ResetCards();
     void Fail(const std::string& what, const std::exception& error);
     void Cleared();
+    void Notice(const std::string& text);
 
     std::unique_ptr<ReviewStore> store_;
     Parameters parameters_;
@@ -121,6 +129,7 @@ class Learner : public MemoryOrder {
     bool loaded_ = false;        // a dictionary was loaded in this run
     std::uint64_t generation_ = 0; // of the cards the modes' rounds name
     bool modesFollowMemory_ = false;
+    bool skippedTold_ = false;
 };
 
 } // namespace learner

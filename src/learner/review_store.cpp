@@ -23,4 +23,9 @@ void LocalReviewLog::Append(std::string_view line) {
     platform::AppendLine(path, learn::kLogHeader, line);
 }
 
+std::string LocalReviewLog::Problem() const {
+    const std::string path = platform::ReviewLogPath();
+    return path.empty() ? std::string() : platform::AppendProblem(path);
+}
+
 } // namespace learner

@@ -17,6 +17,9 @@ class ReviewStore {
     // Keeps one review's line, on the disk before it returns; raises the reason when it cannot.
     virtual void Append(std::string_view line) = 0;
 
+    // Why the history could not be read and added to, when that is already known; empty otherwise.
+    virtual std::string Problem() const = 0;
+
     // The history's text; empty when there is none yet.
     std::string HistoryText() const;
 };
@@ -26,6 +29,7 @@ class LocalReviewLog : public ReviewStore {
   public:
     learn::LogFileReader History() const override;
     void Append(std::string_view line) override;
+    std::string Problem() const override;
 };
 
 } // namespace learner

@@ -31,6 +31,11 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // written; the file then holds none of it.
 void AppendLine(const std::string& path, std::string_view header, std::string_view line);
 
+// Why a file that AppendLine is to write could not be read and appended to, when something that
+// cannot is at `path` (a folder, a device, a file without the rights); empty when all is well or
+// nothing is there yet. Makes nothing.
+std::string AppendProblem(const std::string& path);
+
 // Where the review log lives: $XDG_DATA_HOME/tolvik/reviews.tsv (~/.local/share when that is not
 // set) on Linux; on Windows beside the settings file, which is %APPDATA%\Tolvik, or the program's
 // own folder when a portable tolvik.ini is in use. Empty where there is no such folder.

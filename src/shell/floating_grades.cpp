@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -14,8 +15,9 @@ constexpr platform::TColor kGoodColor = platform::clLime;
 
 } // namespace
 
-FloatingGrades::FloatingGrades(FloatingWordMode& mode, learner::Learner& learner, platform::TLabel& notice)
-    : mode_(mode), learner_(learner), notice_(notice) {
+FloatingGrades::FloatingGrades(FloatingWordMode& mode, learner::Learner& learner,
+                               std::function<void(const std::string&)> notice)
+    : mode_(mode), learner_(learner), notice_(std::move(notice)) {
     Again.OnPress = [this] { Grade(learn::Grade::Again); };
     Good.OnPress = [this] { Grade(learn::Grade::Good); };
 }
@@ -29,9 +31,8 @@ void FloatingGrades::Update() {
     if (refused.empty() || told_) return;
     told_ = true;
     const bool both = refused.find(',') != std::string::npos;
-    notice_.SetCaption((both ? "клавиши " : "клавиша ") + refused +
+    notice_((both ? "клавиши " : "клавиша ") + refused +
                              (both ? " недоступны" : " недоступна"));
-    notice_.SetVisible(true);
 }
 
 void FloatingGrades::Release() {

@@ -8,10 +8,13 @@
 #include "platform/controls.h"
 #include "platform/global_key.h"
 
+#include <functional>
+#include <string>
+
 class FloatingGrades {
   public:
-    // `notice` is the main window's red line where a key the program cannot have is told.
-    FloatingGrades(FloatingWordMode& mode, learner::Learner& learner, platform::TLabel& notice);
+    // `notice` puts up the main window's red line where a key the program cannot have is told.
+    FloatingGrades(FloatingWordMode& mode, learner::Learner& learner, std::function<void(const std::string&)> notice);
 
     // Takes the keys while they can be used (mode one running in the memory order) and gives them
     // back otherwise, so that other programs have them the rest of the time. A key the program cannot
@@ -28,6 +31,6 @@ class FloatingGrades {
 
     FloatingWordMode& mode_;
     learner::Learner& learner_;
-    platform::TLabel& notice_;
+    std::function<void(const std::string&)> notice_;
     bool told_ = false;
 };

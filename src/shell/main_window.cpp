@@ -160,7 +160,7 @@ TForm1::TForm1(learner::Learner& learner) : TForm("Form1"), Learner(learner) {
     ModeOne.OnStop = ModeTwo.OnStop = ModeThree.OnStop = [this] { Tell(OnSaveSoon); };
     OnUserChange = [this] {
         Tell(OnStateChanged);
-        Review.UserChanged();
+        Review.UserChanged(Choices.TakeFields());
     };
     OnMinimize = [this] { Tell(OnSaveSoon); };
     Button3.OnClick = [this] { Button3Click(); };
@@ -207,6 +207,8 @@ void TForm1::FormCreate() {
     Cursor.Index = -1;
     Learner.Words.WordList.Clear();
     Learner.Words.Path.clear();
+    Learner.OnNotice = [this](const std::string& text) { ShowNotice(text); };
+    Learner.CheckStore();
     ModeOne.ResetPlace();
     ModeThree.NextLine.reset();
     PageControl1.SetActivePage(&TabSheet1);
@@ -267,6 +269,11 @@ void TForm1::ShowSaveFailure(const std::string& reason) {
 
 void TForm1::HideSaveFailure() { Label19.SetVisible(false); }
 
+void TForm1::ShowNotice(const std::string& text) {
+    Label28.SetCaption(Label28.Visible() ? Label28.Caption() + "; " + text : text);
+    Label28.SetVisible(true);
+}
+
 void TForm1::StartTimerTimer() {
     StartTimer.SetEnabled(false);
     if (!StartDictionary.empty()) OpenDictionary(StartDictionary);
@@ -312,10 +319,10 @@ void TForm1::Button21Click() { Review.Grade(learn::Grade::Good); }
 void TForm1::Button22Click() { Review.Grade(learn::Grade::Easy); }
 void TForm1::Timer5Timer() { Review.TimeCame(); }
 void TForm1::ComboBox1Change() {
-    Review.ModesOrderChanged();
+    Choices.ModesOrderChanged();
     Grades.Update();
 }
-void TForm1::ComboBox2Change() { Review.AskingChanged(); }
+void TForm1::ComboBox2Change() { Choices.AskingChanged(); }
 void TForm1::Button23Click() { Review.ShowStatistics(); }
 void TForm1::Button24Click() { Review.ExportHistory(); }
 bool TForm1::FormShortcut(char32_t key, const TControl* focus) { return Review.Shortcut(key, focus); }

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/timer.h"
 #include "shell/floating_grades.h"
+#include "shell/review_choices.h"
 #include "shell/review_tab.h"
 #include "update/update_check.h"
 
@@ -114,9 +115,10 @@ class TForm1 : public TForm {
     TFontDialog FontDialog1;
     TSaveDialog SaveDialog1;
 
-    ReviewTab Review{{PageControl1, TabSheet4, Label20, Label21, Label22, Label25, Label27,
-                      {&Button19, &Button20, &Button21, &Button22}, SpinEdit8, SpinEdit9, CheckBox4,
-                      ComboBox1, ComboBox2, Timer5, SaveDialog1, kQuestionFontHeight, kAnswerFontHeight,
+    ReviewChoices Choices{{SpinEdit8, SpinEdit9, ComboBox1, ComboBox2, Label27}, Learner};
+    ReviewTab Review{{PageControl1, TabSheet4, Label20, Label21, Label22, Label25,
+                      {&Button19, &Button20, &Button21, &Button22}, CheckBox4, Timer5, SaveDialog1,
+                      kQuestionFontHeight, kAnswerFontHeight,
                       [this](const learn::Statistics& figures, const learn::WeightsChoice& weights) {
                           if (ShowStatisticsWindow) ShowStatisticsWindow(figures, weights);
                       }},
@@ -130,7 +132,7 @@ class TForm1 : public TForm {
     // Page three's own start field, beside its start button.
     ReadAloudMode ModeThree{{SpinEdit3, SpinEdit4, SpinEdit2, CheckBox3, Label11, Label13}, Lines, Cursor};
     // Ctrl+Alt+1 and Ctrl+Alt+2 for the word mode one shows in the memory order.
-    FloatingGrades Grades{ModeOne, Learner, Label28};
+    FloatingGrades Grades{ModeOne, Learner, [this](const std::string& text) { ShowNotice(text); }};
     UpdateCheck Update{[this] { Label2.SetVisible(true); }};
     // The modes' timers, by the names the window's layout gives them.
     TTimer& Timer3 = ModeThree.Timer;
@@ -154,6 +156,8 @@ class TForm1 : public TForm {
     // The notice of a save that failed, in the top row; gone once a save succeeds.
     void ShowSaveFailure(const std::string& reason);
     void HideSaveFailure();
+    // A notice of the program's own in the top row, red, beside any shown before.
+    void ShowNotice(const std::string& text);
     // The ordinary load of a named file, as when it is chosen in the open-file dialog.
     void OpenDictionary(const std::string& path);
     // The floating word window and the scatter board, once they exist.

@@ -46,46 +46,17 @@ ReviewTab::ReviewTab(Controls controls, learner::Learner& learner) : c_(std::mov
 
 bool ReviewTab::InFront() const { return c_.pages.ActivePage() == &c_.page; }
 
-void ReviewTab::TakeFields() {
-    learner_.SetNewPerDay(c_.newPerDay.Value());
-    learner_.SetRetentionPercent(c_.retention.Value());
-    ModesOrderChanged();
-}
-
-void ReviewTab::ChooseModesOrder(int order) {
-    c_.modesOrder.SetItemIndex(order);
-    ModesOrderChanged();
-}
-
-// The note that the start fields do not count shows only while they do not.
-void ReviewTab::ModesOrderChanged() {
-    learner_.SetModesFollowMemory(c_.modesOrder.ItemIndex() == 1);
-    c_.modesNote.SetVisible(learner_.Chosen());
-}
-
-void ReviewTab::ChooseAsking(learn::Asking asking) {
-    c_.asking.SetItemIndex(static_cast<int>(asking));
-    AskingChanged();
-}
-
-void ReviewTab::AskingChanged() {
-    learner_.SetAsking(static_cast<learn::Asking>(std::clamp(c_.asking.ItemIndex(), 0, 2)));
-}
-
 void ReviewTab::CardsReset() {
     card_.reset();
     c_.timer.SetEnabled(false);
     if (InFront()) Present();
 }
 
-void ReviewTab::UserChanged() {
+void ReviewTab::UserChanged(bool newRetention) {
     // The answer's time counts from when the learner can see the question.
     const bool inFront = InFront();
     if (inFront && !inFront_ && card_ && !answerShown_) askedAt_ = TickCount();
     inFront_ = inFront;
-    const bool newRetention = learner_.SetRetentionPercent(c_.retention.Value());
-    learner_.SetNewPerDay(c_.newPerDay.Value());
-    ModesOrderChanged();
     if (learner_.Pending() && inFront) return Present();
     // Only the tab's own fields change what it shows; typing in a mode's costs it nothing.
     if (learner_.Pending() || learner_.Cards().Empty()) return;

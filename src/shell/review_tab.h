@@ -27,14 +27,9 @@ class ReviewTab {
         platform::TLabel& counts;   // "новые: 0, изучаемые: 0, к повторению: 0"
         platform::TLabel& question; // or what stands in its place
         platform::TLabel& answer;
-        platform::TLabel& failure;   // red, hidden while all is well
-        platform::TLabel& modesNote; // "поле «с какого слово начать» не нужно"
+        platform::TLabel& failure;    // red, hidden while all is well
         platform::TButton* grades[4]; // "снова", "трудно", "хорошо", "легко"
-        platform::TSpinEdit& newPerDay;
-        platform::TSpinEdit& retention;
         platform::TCheckBox& readAloud;
-        platform::TComboBox& modesOrder;
-        platform::TComboBox& asking;
         platform::TTimer& timer;
         platform::TSaveDialog& saveDialog;
         int questionFontHeight;
@@ -45,17 +40,10 @@ class ReviewTab {
 
     ReviewTab(Controls controls, learner::Learner& learner);
 
-    // The tab's fields as they stand are what the learner chose: after the start put the saved ones in.
-    void TakeFields();
-    // "порядок в режимах": 0 the dictionary's, 1 the learner's memory. "спрашивать": which cards.
-    void ChooseModesOrder(int order);
-    void ChooseAsking(learn::Asking asking);
-    void AskingChanged();
-    void ModesOrderChanged();
-    // The learner changed something in the window. The page brought to the front shows its question
-    // from now; a new retention recomputes the cards from the log, a new daily limit the counts and
-    // the card to ask.
-    void UserChanged();
+    // The learner changed something in the window, the choices of the tab already taken. The page
+    // brought to the front shows its question from now; a new retention (the cards recomputed) or a
+    // new daily limit changes the counts and the card to ask.
+    void UserChanged(bool newRetention);
     // "показать перевод", Space, Enter
     void ShowAnswer();
     // A grade button or its key, once the answer shows.

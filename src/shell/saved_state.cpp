@@ -140,9 +140,9 @@ SavedState::SavedState(TForm1& main, TForm2& word, learner::Learner& learner)
              learner_.SetWeightsEntry(text);
              return true;
          }},
-        Item("Review", "ModesOrder", kModesOrders, f.ComboBox1, [&f](int item) { f.Review.ChooseModesOrder(item); }),
+        Item("Review", "ModesOrder", kModesOrders, f.ComboBox1, [&f](int item) { f.Choices.ChooseModesOrder(item); }),
         Item("Review", "Asking", kAskings, f.ComboBox2,
-             [&f](int item) { f.Review.ChooseAsking(static_cast<learn::Asking>(item)); }),
+             [&f](int item) { f.Choices.ChooseAsking(static_cast<learn::Asking>(item)); }),
         {"FloatingWord", "FontName", [&font] { return Text(font.Name); },
          [&font](const std::string& text) {
              font.Name = text;
@@ -208,7 +208,7 @@ void SavedState::Restore() {
     for (const Entry& entry : entries_)
         if (const Text text = TextIn(file, entry.section, entry.key)) entry.restore(*text);
     RestorePlace(file);
-    main_.Review.TakeFields();
+    main_.Choices.TakeFields();
     // What the start made of the file is what this run has not changed.
     lastWritten_ = Collect();
     saveDue_.reset();
