@@ -1,6 +1,7 @@
 // The order in which the review tab asks cards, and its counts, on a set clock in a zone three hours
 // east of UTC, whose days begin at 21:00 UTC.
 #include "learn/review_order.h"
+#include "learn_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,11 @@ using learn::kMinute;
 using learn::Phase;
 using learn::Time;
 
-constexpr Time kNow = 1773133200;         // 2026-03-10T09:00:00Z, noon in the zone
-constexpr Time kTomorrow = 1773176400;    // 2026-03-10T21:00:00Z, the zone's next midnight
-constexpr Time kToday = kTomorrow - kDay; // and its last one
-
-const learn::Calendar& Zone() {
-    static const learn::Calendar zone([](Time) { return 3 * kHour; });
-    return zone;
-}
-
-learn::Deck MakeDeck(int cards) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < cards; ++i)
-        lines.push_back("слово " + std::to_string(i) + " = word");
-    return learn::Deck(lines);
-}
+using learn_clock::kNow;
+using learn_clock::kToday;
+using learn_clock::kTomorrow;
+using learn_clock::MakeDeck;
+using learn_clock::Zone;
 
 void Set(learn::Deck& deck, std::size_t card, Phase phase, Time due, Time firstReview = kNow - 30 * kDay) {
     learn::CardState& state = deck[card].state;

@@ -19,6 +19,7 @@ using learn::kMinute;
 using learn::Phase;
 using learn::Time;
 using learn_clock::kNow;
+using learn_clock::MakeDeck;
 using learn_clock::kToday;
 using learn_clock::kTomorrow;
 using learn_clock::Zone;
@@ -31,13 +32,6 @@ const learn::Scheduler& InZone() {
 const learn::Scheduler& InUtc() {
     static const learn::Scheduler scheduler;
     return scheduler;
-}
-
-learn::Deck MakeDeck(int cards) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < cards; ++i)
-        lines.push_back("слово " + std::to_string(i) + " = word");
-    return learn::Deck(lines);
 }
 
 void Set(learn::Deck& deck, std::size_t card, Phase phase, Time due, int scheduledDays = 0) {
