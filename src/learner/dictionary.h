@@ -9,7 +9,7 @@
 namespace learner {
 
 // The sign between a word and its translation; a dictionary has it on every line.
-inline constexpr char kPairSign = '=';
+inline constexpr char kPairSign = rtl::kPairSign;
 
 struct WordPair {
     std::string_view word;        // before the first sign, trimmed

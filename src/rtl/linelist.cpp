@@ -45,7 +45,7 @@ ChunkMasks ScanScalar(const char* p, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         m.crs |= static_cast<unsigned>(p[k] == '\r') << k;
         m.lfs |= static_cast<unsigned>(p[k] == '\n') << k;
-        m.signs |= static_cast<unsigned>(p[k] == '=') << k;
+        m.signs |= static_cast<unsigned>(p[k] == kPairSign) << k;
         m.zeros |= static_cast<unsigned>(p[k] == 0) << k;
         const auto b = static_cast<unsigned char>(p[k]);
         m.high |= static_cast<unsigned>(b >= 0x80) << k;
@@ -78,7 +78,7 @@ template <bool Utf8>
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     x = __builtin_bswap64(x);
 #endif
-    ChunkMasks m{Gather(BytesEqual(x, '\r')), Gather(BytesEqual(x, '\n')), Gather(BytesEqual(x, '=')),
+    ChunkMasks m{Gather(BytesEqual(x, '\r')), Gather(BytesEqual(x, '\n')), Gather(BytesEqual(x, kPairSign)),
                  Gather(ZeroBytes(x))};
     if constexpr (Utf8) {
         const std::uint64_t leads = x & (x << 1) & ~kLow7;
@@ -96,7 +96,7 @@ template <bool Utf8>
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     ChunkMasks m{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))),
                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))),
-                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('=')))),
+                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(kPairSign)))),
                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))};
     if constexpr (Utf8) {
         // Shifting each 16-bit lane left moves bit 6 (and then 5) of every byte into its top bit.
@@ -396,7 +396,7 @@ void LineList::ForEach(const std::function<void(int index, std::string_view line
 }
 
 int LineList::FirstLineWithout(char c) const {
-    if (c == '=') return firstWithoutSign_;
+    if (c == kPairSign) return firstWithoutSign_;
     if (count_ == 0) return -1;
     const char* const base = text_.data();
     std::size_t start = starts_[0];

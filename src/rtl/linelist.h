@@ -9,6 +9,10 @@
 
 namespace rtl {
 
+// The sign between a word and its translation, which every dictionary line has: the cutter notes the
+// first line without it while it cuts, so that the check costs no second pass.
+inline constexpr char kPairSign = '=';
+
 // Converts text in the system's 8-bit code page to UTF-8.
 using AnsiDecoder = std::string (*)(std::string_view);
 
@@ -61,7 +65,7 @@ class LineList {
     Bytes text_;
     std::vector<std::uint32_t> starts_; // the start of lines 0, 16, 32...
     int count_ = 0;
-    int firstWithoutSign_ = -1; // first line without "=", found while cutting
+    int firstWithoutSign_ = -1; // first line without kPairSign, found while cutting
     AnsiDecoder decoder_ = nullptr;
 };
 
