@@ -263,11 +263,12 @@ std::string ExeName() { return S().exeName; }
 // The small INI format, at the path a test names.
 std::string SettingsPath() { return S().settingsPath; }
 TSettings ReadSettings() { return S().settingsPath.empty() ? TSettings{} : ReadIniFile(S().settingsPath); }
-void WriteSettings(const TSettings& settings) {
+void WriteSettingsText(std::string_view text) {
     if (S().settingsPath.empty()) return;
-    WriteIniFile(S().settingsPath, settings, "\n");
+    WriteIniFile(S().settingsPath, text);
     ++S().settingsWrites;
 }
+std::string_view SettingsLineEnd() { return "\n"; }
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
