@@ -114,6 +114,14 @@ FileStart ReadFileStart(const std::string& path, std::size_t limit) {
     return start;
 }
 
+void RenameOver(const std::string& from, const std::string& to) {
+    if (!MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        throw rtl::Exception(to + ": " + rtl::TrimSystemMessage(win32::SystemMessage(error)));
+    }
+}
+
 // The settings file is written at its own name, as before: MoveFileEx replaces a link there.
 std::string FollowLinks(std::string path) { return path; }
 
