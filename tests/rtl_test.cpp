@@ -477,6 +477,8 @@ TEST(Ini, AMergeChangesOnlyTheEntriesItIsGiven) {
          {{{"ModeOne", "Pause"}, "5"}},
          {},
          "[ModeOne]\nPause=5\n" + longLine + "\n"},
+        {"a line with a mark's bytes kept from the start", "a=1\n\xEF\xBB\xBF=2\n", {}, {{"", "a"}},
+         "\n\xEF\xBB\xBF=2\n"},
         {"no text: as the entries are written",
          "",
          {{{"A", "x"}, "1"}, {{"B", "y"}, "2"}},

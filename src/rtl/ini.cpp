@@ -202,6 +202,9 @@ std::string MergeIni(std::string_view text, const IniEntries& changes,
         merged += lineEnd;
         putNew(name);
     }
+    // A line that begins with the mark's bytes, brought to the start when the lines before it went,
+    // would lose them to the next reading.
+    if (start == 0 && merged.starts_with(kByteOrderMark)) merged.insert(0, lineEnd);
     return merged;
 }
 
