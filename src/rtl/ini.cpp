@@ -110,6 +110,7 @@ std::string FormatIni(const IniEntries& entries, std::string_view lineEnd) {
 std::string MergeIni(std::string_view text, const IniEntries& changes,
                      const std::vector<IniEntries::key_type>& removed, std::string_view lineEnd) {
     std::string merged;
+    merged.reserve(text.size() + 4096); // a large file is copied once, not grown into
     if (text.starts_with(kByteOrderMark)) {
         merged += kByteOrderMark;
         text.remove_prefix(kByteOrderMark.size());

@@ -194,9 +194,11 @@ FileStart ReadFileStart(const std::string& path, std::size_t limit) {
     if (S_ISDIR(info.st_mode)) return {{}, false, std::strerror(EISDIR)};
     if (!S_ISREG(info.st_mode)) return {{}, false, "не обычный файл"};
 
-    // Room for the size it has now; one that grows meanwhile is read on up to the limit.
+    // Room for the size it has now and a piece more, where the end shows without the string growing
+    // (to twice the file); one that grows meanwhile is read on up to the limit.
+    constexpr std::size_t kPiece = 65536;
     FileStart start;
-    start.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(info.st_size, limit)));
+    start.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(info.st_size + kPiece, limit)));
     std::size_t filled = 0;
     for (;;) {
         if (filled == start.bytes.size()) {
@@ -209,7 +211,7 @@ FileStart ReadFileStart(const std::string& path, std::size_t limit) {
                 if (got < 0) start.error = std::strerror(errno);
                 break;
             }
-            start.bytes.resize(std::min(limit, filled + 65536));
+            start.bytes.resize(std::min(limit, filled + kPiece));
         }
         const ssize_t got = ::read(file.get(), start.bytes.data() + filled, start.bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;

@@ -79,10 +79,12 @@ FileStart ReadFileStart(const std::string& path, std::size_t limit) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) return failed(GetLastError());
 
-    // Room for the size it has now; one that grows meanwhile is read on up to the limit.
+    // Room for the size it has now and a piece more, where the end shows without the string growing
+    // (to twice the file); one that grows meanwhile is read on up to the limit.
+    constexpr std::size_t kPiece = 65536;
     FileStart start;
     const auto known = static_cast<unsigned long long>(std::max<LONGLONG>(size.QuadPart, 0));
-    start.bytes.resize(static_cast<std::size_t>(std::min<unsigned long long>(known, limit)));
+    start.bytes.resize(static_cast<std::size_t>(std::min<unsigned long long>(known + kPiece, limit)));
     std::size_t filled = 0;
     const auto readFailed = [&start] {
         start.whole = false;
@@ -99,7 +101,7 @@ FileStart ReadFileStart(const std::string& path, std::size_t limit) {
                     start.whole = got == 0;
                 break;
             }
-            start.bytes.resize(std::min(limit, filled + 65536));
+            start.bytes.resize(std::min(limit, filled + kPiece));
         }
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(std::min<std::size_t>(start.bytes.size() - filled, 1 << 20));
