@@ -1,6 +1,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "platform/timer.h"
@@ -8,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using namespace platform;
 
@@ -309,5 +318,56 @@ TEST(FontSize, PointsFromPixelsAsMulDivRounds) {
     EXPECT_EQ(FontPointSize(TFont{.Name = "Times New Roman", .Height = 37}, 120), 22);
     EXPECT_EQ(FontPointSize(TFont{.Name = "Tahoma", .Height = 11}, 96), 8);
 }
+
+#ifndef _WIN32
+std::string TextOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file is written where the user said: a symbolic link at the name, which anyone may have put in a
+// shared folder, is replaced by the new file, and what it pointed to (someone else's file, or
+// nothing) is left alone.
+TEST(WholeFile, ALinkAtTheNameIsReplacedAndWhatItPointsToLeftAlone) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tolvik-whole-file-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path others = dir / "someone else's.txt";
+    std::ofstream(others) << "not yours\n";
+    fs::permissions(others, fs::perms(0600));
+    const fs::path name = dir / "export.csv";
+    const struct {
+        const char* kind;
+        fs::path target;
+    } cases[] = {
+        {"a link to another file", "someone else's.txt"},
+        {"a link to it by its full path", others},
+        {"a link that points nowhere", "nothing here.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove(name);
+        fs::create_symlink(c.target, name);
+        WriteWholeFile(name.string(), "card,time\n");
+        EXPECT_FALSE(fs::is_symlink(name));
+        EXPECT_TRUE(fs::is_regular_file(name));
+        EXPECT_EQ(TextOf(name), "card,time\n");
+        EXPECT_EQ(TextOf(others), "not yours\n");
+        EXPECT_EQ(fs::status(others).permissions() & fs::perms::mask, fs::perms(0600));
+        EXPECT_FALSE(fs::exists(dir / "nothing here.txt"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2) << "nothing left beside it";
+    }
+
+    // A plain file there keeps its rights, as before.
+    fs::remove(name);
+    std::ofstream(name) << "old\n";
+    fs::permissions(name, fs::perms(0640));
+    WriteWholeFile(name.string(), "new\n");
+    EXPECT_EQ(TextOf(name), "new\n");
+    EXPECT_EQ(fs::status(name).permissions() & fs::perms::mask, fs::perms(0640));
+    fs::remove_all(dir);
+}
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "arriving.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
+#include "rtl/ini.h"
 #include "rtl/linelist.h"
 #include "rtl/random.h"
 #include "rtl/rounding.h"
@@ -391,6 +392,110 @@ TEST(Encoding, Cp1251RoundTrip) {
         all += static_cast<char>(b);
     EXPECT_EQ(rtl::Utf8ToCp1251(rtl::Cp1251ToUtf8(all)), all);
     EXPECT_EQ(rtl::Cp1251ToUtf8("\xC0\xDF\xE0\xFF\xA8\xB8\xB9"), "АЯаяЁё№");
+}
+
+// ---- The settings file's text
+
+TEST(Ini, EveryEntryIsReadWhateverStandsBeforeAndAfterIt) {
+    using rtl::IniEntries;
+    const std::string top = "[Review]\nNewPerDay=9999\n";
+    const std::string end = "[ModeOne]\r\nPause=5\r\n";
+    std::string flood = "[Junk]\n"; // more entries than one section keeps
+    for (std::size_t i = 0; i < rtl::kIniEntriesPerSection + 10; ++i)
+        flood += "k" + std::to_string(i) + "=v\n";
+    struct Case {
+        const char* kind;
+        std::string between;
+    };
+    const Case cases[] = {
+        {"other lines", std::string(1 << 20, 'x') + "\nlorem ipsum\n; a comment\n"},
+        {"NULs and bytes of no text", std::string("a=\0b\n\0\0\0\n\xFF\xFE\x89PNG\n", 16)},
+        {"a line too long to be an entry",
+         "[Review]\nWeights=" + std::string(rtl::kIniLongestLine, '1') + "\n"},
+        {"a flood of entries", flood},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const IniEntries read = rtl::ParseIni(top + c.between + end);
+        EXPECT_EQ(read.at({"Review", "NewPerDay"}), "9999");
+        EXPECT_EQ(read.at({"ModeOne", "Pause"}), "5");
+        EXPECT_FALSE(read.contains({"Review", "Weights"}));
+    }
+    const IniEntries flooded = rtl::ParseIni(flood);
+    EXPECT_EQ(flooded.size(), rtl::kIniEntriesPerSection);
+    EXPECT_TRUE(flooded.contains({"Junk", "k0"}));
+}
+
+TEST(Ini, AMergeChangesOnlyTheEntriesItIsGiven) {
+    using Key = rtl::IniEntries::key_type;
+    struct Case {
+        const char* kind;
+        std::string text;
+        rtl::IniEntries changes;
+        std::vector<Key> removed;
+        std::string merged;
+    };
+    const std::string longLine = "Pause=" + std::string(rtl::kIniLongestLine, '7');
+    const Case cases[] = {
+        {"values set where they stand, other lines kept",
+         "; mine\n[ModeOne]\n  Pause = 5 \nnot an entry\nNextLine=3\n\n[Review]\nNewPerDay=20\n",
+         {{{"ModeOne", "Pause"}, "7"}, {{"Review", "NewPerDay"}, "25"}},
+         {},
+         "; mine\n[ModeOne]\nPause=7\nnot an entry\nNextLine=3\n\n[Review]\nNewPerDay=25\n"},
+        {"a new entry after its section's last one",
+         "[ModeOne]\nPause=5\n; end of mode one\n\n[Review]\nNewPerDay=20\n",
+         {{{"ModeOne", "NextLine"}, "4"}},
+         {},
+         "[ModeOne]\nPause=5\nNextLine=4\n; end of mode one\n\n[Review]\nNewPerDay=20\n"},
+        {"a new section at the end",
+         "[ModeOne]\nPause=5",
+         {{{"Review", "NewPerDay"}, "9"}},
+         {},
+         "[ModeOne]\nPause=5\n\n[Review]\nNewPerDay=9\n"},
+        {"a removed entry goes with its later lines",
+         "[A]\nx=1\ny=3\n[B]\n[A]\nx=2\n",
+         {},
+         {{"A", "x"}},
+         "[A]\ny=3\n[B]\n[A]\n"},
+        {"only the line that counts is set",
+         "[A]\nx=1\n[A]\nx=2\n",
+         {{{"A", "x"}, "5"}},
+         {},
+         "[A]\nx=5\n[A]\nx=2\n"},
+        {"the text's own line ends",
+         "[A]\r\nx=1",
+         {{{"A", "y"}, "2"}, {{"B", "z"}, "3"}},
+         {},
+         "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n"},
+        {"a mark, NULs and bytes kept",
+         std::string("\xEF\xBB\xBF[A]\nx=1\n\0\0\xFF\n", 15),
+         {{{"A", "x"}, "2"}},
+         {},
+         std::string("\xEF\xBB\xBF[A]\nx=2\n\0\0\xFF\n", 15)},
+        {"a line too long to count stays as it is",
+         "[ModeOne]\n" + longLine + "\n",
+         {{{"ModeOne", "Pause"}, "5"}},
+         {},
+         "[ModeOne]\nPause=5\n" + longLine + "\n"},
+        {"a line with a mark's bytes kept from the start", "a=1\n\xEF\xBB\xBF=2\n", {}, {{"", "a"}},
+         "\n\xEF\xBB\xBF=2\n"},
+        {"no text: as the entries are written",
+         "",
+         {{{"A", "x"}, "1"}, {{"B", "y"}, "2"}},
+         {},
+         rtl::FormatIni({{{"A", "x"}, "1"}, {{"B", "y"}, "2"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string merged = rtl::MergeIni(c.text, c.changes, c.removed);
+        EXPECT_EQ(merged, c.merged);
+        rtl::IniEntries expected = rtl::ParseIni(c.text);
+        for (const Key& key : c.removed)
+            expected.erase(key);
+        for (const auto& [key, value] : c.changes)
+            expected[key] = value;
+        EXPECT_EQ(rtl::ParseIni(merged), expected);
+    }
 }
 
 TEST(ErrorTexts, MessagesOfThePlatform) {

@@ -18,7 +18,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "failing_read.h"
 #include "failing_rename.h"
+
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -249,7 +252,9 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
     const Case cases[] = {
         {"empty", "", {}},
         {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x89PNG\r\n\x1A\n\x00\x00", 16), {}},
-        {"huge", good + std::string(platform::kMaxSettingsBytes, 'x'), {}},
+        {"huge",
+         good + std::string(2 << 20, 'x'),
+         {{"SpinEdit5", "500"}, {"SpinEdit1", "7"}, {"SpinEdit2", "4"}}},
         {"truncated",
          good + "[ModeTwo]\nFontSi",
          {{"SpinEdit5", "500"}, {"SpinEdit1", "7"}, {"SpinEdit2", "4"}}},
@@ -286,6 +291,125 @@ TEST_F(SavedStateTest, BadFilesNeverStopTheStartAndOnlyTheirBadEntriesFallBack) 
         EXPECT_TRUE(BoxTexts().empty());
     }
 }
+
+// Whatever else the file holds, and however much of it, every entry in it is read, and a save
+// changes only its own entries: the user's notes, other programs' sections and lines of no meaning
+// stay as they were.
+TEST_F(SavedStateTest, EveryEntryOfALargeOrDamagedFileIsReadAndASaveKeepsItsOtherLines) {
+    const std::string top = "; the learner's own notes\n[Review]\nNewPerDay=99\n";
+    const std::string end = "[ModeOne]\nPause=700\n";
+    std::string lines; // 10 MB of lines that are none of the program's entries
+    for (int i = 0; lines.size() < (10 << 20); ++i)
+        lines += i % 100 == 0 ? "[Other" + std::to_string(i) + "]\nkey=" + std::to_string(i) + "\n"
+                              : "line " + std::to_string(i) + " of someone's text\n";
+    const struct {
+        const char* kind;
+        std::string text;
+    } cases[] = {
+        {"10 MB of other lines between", top + lines + end},
+        {"a NUL in the middle", top + std::string("x=\0\0y\n\0\n", 8) + end},
+        {"lines too long to be entries",
+         top + "Weights=" + std::string(1 << 20, '1') + "\n" + std::string(3 << 20, '\t') + "\n" + end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Restart({}, [&] { WriteSettings(c.text); });
+        EXPECT_EQ(Take(), With(firstStart, {{"SpinEdit8", "99"}, {"SpinEdit5", "700"}}));
+        headless::SetText(Form1->SpinEdit4, "2500");
+        headless::Advance(3000);
+        EXPECT_FALSE(Form1->Label19.Visible()) << Form1->Label19.Caption();
+        const std::string saved = SettingsText();
+        EXPECT_TRUE(saved == c.text + "\n[ModeThree]\nPause=2500\n")
+            << "the file's " << saved.size() << " bytes are not its " << c.text.size() << " and the change";
+    }
+}
+
+#ifndef _WIN32
+// A file that could not be read whole is never written over, whatever stops the reading: the save
+// says so in the main window, and once the file reads again the next save merges into all of it.
+TEST_F(SavedStateTest, AFileThatIsNotReadWholeIsNeverWrittenOver) {
+    namespace fs = std::filesystem;
+    const std::string good = "; mine\n[ModeOne]\nPause=500\n";
+    const std::string rest = "[ModeThree]\nRepeats=4\n";
+    struct Case {
+        const char* kind;
+        std::string text;
+        std::function<void()> obstacle, clear;
+        Snapshot applied;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"larger than is read",
+         good + std::string(platform::kMaxSettingsBytes, ' ') + "\n" + rest,
+         {},
+         [&] { fs::resize_file(settings, good.size()); },
+         {{"SpinEdit5", "500"}},
+         "больше 64 МиБ"},
+        {"a read that fails half-way",
+         good + rest,
+         [&] {
+             failReadOf = settings;
+             failReadFrom = static_cast<off_t>(good.size());
+         },
+         [] { failReadOf.clear(); },
+         {{"SpinEdit5", "500"}},
+         std::strerror(EIO)},
+        {"a read that fails at once (as a file of mode 000 for anyone but root)",
+         good + rest,
+         [&] {
+             failReadOf = settings;
+             failReadFrom = 0;
+         },
+         [] { failReadOf.clear(); },
+         {},
+         std::strerror(EIO)},
+        {"a folder in its place",
+         "",
+         [&] {
+             fs::remove(settings);
+             fs::create_directory(settings);
+         },
+         [&] { fs::remove(settings); },
+         {},
+         std::strerror(EISDIR)},
+    };
+    const auto identity = [&] {
+        struct stat info {};
+        ::stat(settings.c_str(), &info);
+        return std::to_string(info.st_ino) + " " + std::to_string(info.st_size) + " " +
+               std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Restart({}, [&] {
+            WriteSettings(c.text);
+            if (c.obstacle) c.obstacle();
+        });
+        EXPECT_EQ(Take(), With(firstStart, c.applied)) << "what could be read is read";
+        const std::string before = identity();
+        testing::internal::CaptureStderr();
+        headless::SetText(Form1->SpinEdit6, "50");
+        headless::Advance(3000);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(identity(), before) << "left as it was";
+        EXPECT_TRUE(Form1->Label19.Visible());
+        EXPECT_EQ(Form1->Label19.Caption(),
+                  "настройки не сохранены: файл не прочитан целиком (" + c.reason + "), он оставлен как был");
+        EXPECT_NE(said.find(settings), std::string::npos) << said;
+        EXPECT_TRUE(BoxTexts().empty());
+
+        // Once it reads, the change waiting and the next one go in, and what was there stays.
+        c.clear();
+        const std::string kept = fs::exists(settings) ? SettingsText() : "";
+        headless::SetText(Form1->SpinEdit4, "2500");
+        headless::Advance(3000);
+        EXPECT_FALSE(Form1->Label19.Visible());
+        EXPECT_TRUE(SettingsText().starts_with(kept)) << SettingsText().substr(0, 200);
+        EXPECT_EQ(OnDisk("ModeTwo", "Pause"), "50");
+        EXPECT_EQ(OnDisk("ModeThree", "Pause"), "2500");
+    }
+}
+#endif
 
 TEST_F(SavedStateTest, TheSavedDictionaryOpensThroughTheOrdinaryLoad) {
     Begin();

@@ -184,6 +184,61 @@ TEST_F(StatisticsWindowTest, TheExportWritesTheOptimizersColumnsToTheFileChosen)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+#ifndef _WIN32
+// The export writes where the learner said. Whatever stands at the name chosen is asked about, a
+// link too, whether it points to someone's file or nowhere; "no" leaves the dialog for another name,
+// and "yes" puts the export in place of the link, leaving what it pointed to alone.
+TEST_F(StatisticsWindowTest, ALinkWhereTheExportGoesIsAskedAboutAndReplacedItself) {
+    namespace fs = std::filesystem;
+    WriteLog();
+    const fs::path others = dir / "someone else's.csv";
+    std::ofstream(others) << "not yours\n";
+    const struct {
+        const char* kind;
+        fs::path target;
+    } cases[] = {
+        {"a link planted to another file", others},
+        {"a link that points nowhere", dir / "nothing here.csv"},
+    };
+    const fs::path target = dir / "chosen.csv";
+    const fs::path instead = dir / "another.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove(target);
+        fs::remove(instead);
+        fs::create_symlink(c.target, target);
+        const std::size_t asked = headless::ReplaceQuestions().size();
+
+        // "No": the dialog stays for another name, which is free.
+        headless::OnNextSaveDialog([&](const headless::SaveRequest&) { return target.string(); });
+        headless::OnNextReplaceQuestion([](const std::string&) { return false; });
+        headless::OnNextSaveDialog([&](const headless::SaveRequest&) { return instead.string(); });
+        headless::Click(Form1->Button24);
+        ASSERT_EQ(headless::ReplaceQuestions().size(), asked + 1);
+        EXPECT_EQ(headless::ReplaceQuestions().back(), target.string());
+        EXPECT_TRUE(fs::is_symlink(target));
+        EXPECT_TRUE(FileText(instead.string()).starts_with(learn::kOptimizerHeader));
+
+        // "Yes": the link itself is replaced.
+        headless::OnNextSaveDialog([&](const headless::SaveRequest&) { return target.string(); });
+        headless::OnNextReplaceQuestion([](const std::string&) { return true; });
+        headless::Click(Form1->Button24);
+        ASSERT_EQ(headless::ReplaceQuestions().size(), asked + 2);
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(FileText(target.string()), FileText(instead.string()));
+        EXPECT_EQ(FileText(others.string()), "not yours\n");
+        EXPECT_FALSE(fs::exists(dir / "nothing here.csv"));
+        EXPECT_FALSE(Form1->Label25.Visible()) << Form1->Label25.Caption();
+    }
+
+    // Unanswered, the question is "no", and with no other name the dialog is cancelled.
+    headless::OnNextSaveDialog([&](const headless::SaveRequest&) { return others.string(); });
+    headless::Click(Form1->Button24);
+    EXPECT_EQ(headless::ReplaceQuestions().back(), others.string());
+    EXPECT_EQ(FileText(others.string()), "not yours\n");
+}
+#endif
+
 TEST_F(StatisticsWindowTest, AWeightsEntryReplacesTheDefaultsOnlyWhenItIsGood) {
     std::string defaults;
     for (const double w : learn::kDefaultWeights)

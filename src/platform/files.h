@@ -20,7 +20,9 @@ std::string ExpandFileName(const std::string& path);
 std::string ExtractFilePath(const std::string& path);
 
 // Writes the file whole: a new file in its folder, renamed over it, so that a failure leaves the
-// file that was there as it was. Raises rtl::Exception with the reason.
+// file that was there as it was. The name the user chose gets the new file: a symbolic link there is
+// replaced, never followed into the file it points to, which may be anyone's. Raises rtl::Exception
+// with the reason.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Appends one line (`line` ends with its line end) to the file at `path` and puts it on the disk

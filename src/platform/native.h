@@ -75,11 +75,24 @@ std::uint64_t TickCount();
 // Files (posix/file.cpp, win32/file.cpp)
 bool FileExists(const std::string& path);
 std::string ExpandFileName(const std::string& path);
-// The whole file, or nothing when it is missing, unreadable or larger than `limit` bytes.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
+// What a reading of a file's start got: its first bytes, and whether that is the whole file.
+struct FileStart {
+    std::string bytes;
+    bool whole = true;
+    std::string error; // the system's reason when a failure ended the reading; empty at the limit
+};
+// The file's bytes, at most `limit` of them: whole when it is missing (nothing is there to keep),
+// not whole with what was read when it is larger, cannot be opened or read, or is no plain file.
+// Never waits for a writer, as at a FIFO.
+FileStart ReadFileStart(const std::string& path, std::size_t limit);
 // Writes the bytes to a new file in the path's folder, then renames it over the path; raises
-// rtl::Exception with the reason, leaving the old file as it was and no new file behind.
+// rtl::Exception with the reason, leaving the old file as it was and no new file behind. The name
+// itself gets the new file: a symbolic link there is replaced, never the file it points to. A plain
+// file there keeps its rights.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
+// The file a path names once its symbolic links are followed, for a file whose link the user made
+// and keeps (the settings file behind a dotfile manager's link); on Windows the path itself.
+std::string FollowLinks(std::string path);
 // Renames `from` over `to` in one step; raises rtl::Exception with the reason.
 void RenameOver(const std::string& from, const std::string& to);
 // Holds other programs' read-change-write of the file at `path` off while it lives, so that their
@@ -98,12 +111,17 @@ class FileLock {
 // Settings between runs (platform/settings.h)
 std::string SettingsPath();
 TSettings ReadSettings();
-void WriteSettings(const TSettings& settings);
+// Puts the settings file's new text in place, its folder made first where the front end keeps one
+// of its own; raises rtl::Exception with the reason, the old file then as it was.
+void WriteSettingsText(std::string_view text);
+// The line end of the system's text files, for a settings file that has none of its own yet.
+std::string_view SettingsLineEnd();
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // The INI file as the program itself reads and writes it, for the front ends without a settings
-// library (platform/settings.cpp).
+// library (platform/settings.cpp): what can be read of it, and its new text written in place of
+// the old, through a symbolic link to the file it names.
 TSettings ReadIniFile(const std::string& path);
-void WriteIniFile(const std::string& path, const TSettings& settings, std::string_view lineEnd);
+void WriteIniFile(const std::string& path, std::string_view text);
 
 // Keys the whole desktop hands to the program (platform/global_key.h): false when another program
 // holds the key or the window system lets none be had.

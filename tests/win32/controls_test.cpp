@@ -359,6 +359,59 @@ TEST_F(Win32SaveDialog, AFileThatIsThereIsReplacedOnlyOnceTheUserSaysSo) {
     EXPECT_TRUE(openAfterNo) << "the same dialog still open after \"no\"";
 }
 
+// A symbolic link at the name is asked about as a file is, whether it points to another file or
+// nowhere: the system's question looks at the name itself.
+TEST_F(Win32SaveDialog, ALinkAtTheNameIsAskedAboutAsAFileIs) {
+    const std::wstring other = folder + L"\\other.csv";
+    const HANDLE file =
+        CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    const struct {
+        const char* kind;
+        const wchar_t* name;
+        std::wstring target;
+    } cases[] = {
+        {"a link to another file", L"planted.csv", other},
+        {"a link that points nowhere", L"dangling.csv", folder + L"\\gone.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::wstring link = folder + L"\\" + c.name;
+        // Found at run time, as the program builds for systems older than links; unprivileged where
+        // the system allows it (developer mode). Without them there is nothing to ask about.
+        using CreateLink = BOOLEAN(WINAPI*)(const wchar_t*, const wchar_t*, DWORD);
+        const auto createLink = reinterpret_cast<CreateLink>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+        // Wine says yes and makes none.
+        WIN32_FIND_DATAW found{};
+        HANDLE search = INVALID_HANDLE_VALUE;
+        if (createLink && createLink(link.c_str(), c.target.c_str(), 0x2 /* ALLOW_UNPRIVILEGED_CREATE */))
+            search = FindFirstFileW(link.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            DeleteFileW(other.c_str());
+            GTEST_SKIP() << "no symbolic links here";
+        }
+        FindClose(search);
+        dialog.FileName = "reviews.csv";
+        int questions = 0;
+        OnNextDialog(IsFileDialog, [&](HWND box) {
+            OnNextDialog(IsQuestion, [&](HWND question) {
+                ++questions;
+                Press(question, IDYES);
+            });
+            SaveAs(box, c.name);
+        });
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.FileName, PathOf(c.name));
+        EXPECT_EQ(questions, 1);
+        if (dialogTimer) KillTimer(nullptr, dialogTimer);
+        dialogTimer = 0;
+        DeleteFileW(link.c_str());
+    }
+    DeleteFileW(other.c_str());
+}
+
 // ---- A form's own picture
 
 class Win32FormPicture : public Win32Window {

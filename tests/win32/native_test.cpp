@@ -168,7 +168,7 @@ TEST(NativeFiles, ASaveThatCannotTakeTheOldFilesPlaceLeavesItWhole) {
     CreateDirectoryW(win32::Widen(folder).c_str(), nullptr);
     const std::string path = folder + "tolvik.ini";
     native::ReplaceFileContents(path, "[ModeOne]\r\nPause=300\r\n");
-    ASSERT_EQ(native::ReadSmallFile(path, 1000), std::optional<std::string>("[ModeOne]\r\nPause=300\r\n"));
+    ASSERT_EQ(native::ReadFileStart(path, 1000).bytes, "[ModeOne]\r\nPause=300\r\n");
 
     {
         // Another program reads the old file and lets no one replace it meanwhile.
@@ -178,7 +178,7 @@ TEST(NativeFiles, ASaveThatCannotTakeTheOldFilesPlaceLeavesItWhole) {
         EXPECT_THROW(native::ReplaceFileContents(path, "[ModeOne]\r\nPause=400\r\n"), rtl::Exception);
         CloseHandle(reader);
     }
-    EXPECT_EQ(native::ReadSmallFile(path, 1000), std::optional<std::string>("[ModeOne]\r\nPause=300\r\n"));
+    EXPECT_EQ(native::ReadFileStart(path, 1000).bytes, "[ModeOne]\r\nPause=300\r\n");
     WIN32_FIND_DATAW found{};
     int files = 0;
     const HANDLE search = FindFirstFileW(win32::Widen(folder + "*").c_str(), &found);
@@ -188,7 +188,43 @@ TEST(NativeFiles, ASaveThatCannotTakeTheOldFilesPlaceLeavesItWhole) {
     FindClose(search);
     EXPECT_EQ(files, 1) << "the new file is not left beside the old";
 
-    EXPECT_EQ(native::ReadSmallFile(path, 10), std::nullopt) << "a file over the limit is not read";
+    DeleteFileW(win32::Widen(path).c_str());
+    RemoveDirectoryW(win32::Widen(folder).c_str());
+}
+
+// What a reading of the settings file got, and whether that is all of it: only a file read whole
+// may be written over.
+TEST(NativeFiles, AFileIsReadWholeOnlyWhenAllOfItIsRead) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::string folder = win32::Narrow(temp) + "tolvik-native-read\\";
+    CreateDirectoryW(win32::Widen(folder).c_str(), nullptr);
+    const std::string path = folder + "tolvik.ini";
+    const std::string text = "[ModeOne]\r\nPause=300\r\n";
+    native::ReplaceFileContents(path, text);
+
+    native::FileStart start = native::ReadFileStart(path, 1000);
+    EXPECT_TRUE(start.whole);
+    EXPECT_EQ(start.bytes, text);
+    start = native::ReadFileStart(path, 10);
+    EXPECT_FALSE(start.whole) << "a file over the limit";
+    EXPECT_EQ(start.bytes, text.substr(0, 10));
+    EXPECT_EQ(start.error, "");
+    {
+        // Another program holds it and lets no one read it.
+        const HANDLE holder =
+            CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        start = native::ReadFileStart(path, 1000);
+        CloseHandle(holder);
+        EXPECT_FALSE(start.whole);
+        EXPECT_NE(start.error, "");
+    }
+    start = native::ReadFileStart(folder, 1000);
+    EXPECT_FALSE(start.whole) << "a folder";
+    start = native::ReadFileStart(folder + "none.ini", 1000);
+    EXPECT_TRUE(start.whole) << "a missing file: nothing to keep";
+    EXPECT_EQ(start.bytes, "");
     DeleteFileW(win32::Widen(path).c_str());
     RemoveDirectoryW(win32::Widen(folder).c_str());
 }

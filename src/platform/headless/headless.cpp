@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 
 namespace headless {
@@ -37,6 +38,8 @@ struct State {
     std::vector<OpenRequest> openRequests;
     std::deque<std::function<std::optional<std::string>(const SaveRequest&)>> saveScripts;
     std::vector<SaveRequest> saveRequests;
+    std::deque<std::function<bool(const std::string&)>> replaceScripts;
+    std::vector<std::string> replaceQuestions;
     bool globalKeysAvailable = true;
     std::map<char32_t, TGlobalKey*> globalKeys;
     std::map<const TForm*, int> invalidations;
@@ -57,6 +60,15 @@ struct State {
     bool comInitialized = false;
     bool timersAvailable = true;
 };
+
+// Whether anything stands at the name itself: a link is not followed, so that one pointing nowhere
+// counts too.
+bool NameTaken(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    const auto type = std::filesystem::symlink_status(name, error).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+}
 
 // Never destroyed, so that windows torn down at exit can still report to it.
 State& S() {
@@ -180,6 +192,10 @@ void OnNextSaveDialog(std::function<std::optional<std::string>(const SaveRequest
     S().saveScripts.push_back(std::move(answer));
 }
 const std::vector<SaveRequest>& SaveDialogs() { return S().saveRequests; }
+void OnNextReplaceQuestion(std::function<bool(const std::string& path)> answer) {
+    S().replaceScripts.push_back(std::move(answer));
+}
+const std::vector<std::string>& ReplaceQuestions() { return S().replaceQuestions; }
 void SetGlobalKeysAvailable(bool available) { S().globalKeysAvailable = available; }
 bool PressGlobalKey(char32_t key) {
     const auto it = S().globalKeys.find(key);
@@ -229,6 +245,7 @@ std::int64_t UtcNow() {
 
 namespace platform::native {
 
+using headless::NameTaken;
 using headless::S;
 
 // COM's apartment, as the Windows front end takes it: the record tells the tests that it comes
@@ -263,11 +280,12 @@ std::string ExeName() { return S().exeName; }
 // The small INI format, at the path a test names.
 std::string SettingsPath() { return S().settingsPath; }
 TSettings ReadSettings() { return S().settingsPath.empty() ? TSettings{} : ReadIniFile(S().settingsPath); }
-void WriteSettings(const TSettings& settings) {
+void WriteSettingsText(std::string_view text) {
     if (S().settingsPath.empty()) return;
-    WriteIniFile(S().settingsPath, settings, "\n");
+    WriteIniFile(S().settingsPath, text);
     ++S().settingsWrites;
 }
+std::string_view SettingsLineEnd() { return "\n"; }
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
 }
@@ -355,13 +373,25 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
 bool ExecuteSaveDialog(TSaveDialog& dialog) {
     S().saveRequests.push_back({dialog.Title, dialog.InitialDir, dialog.FileName});
     headless::HandleWaiting();
-    if (S().saveScripts.empty()) return false;
-    auto answer = std::move(S().saveScripts.front());
-    S().saveScripts.pop_front();
-    const std::optional<std::string> chosen = answer(S().saveRequests.back());
-    if (!chosen) return false;
-    dialog.FileName = *chosen;
-    return true;
+    for (;;) {
+        if (S().saveScripts.empty()) return false;
+        auto answer = std::move(S().saveScripts.front());
+        S().saveScripts.pop_front();
+        const std::optional<std::string> chosen = answer(S().saveRequests.back());
+        if (!chosen) return false;
+        if (NameTaken(*chosen)) {
+            S().replaceQuestions.push_back(*chosen);
+            bool replace = false;
+            if (!S().replaceScripts.empty()) {
+                auto question = std::move(S().replaceScripts.front());
+                S().replaceScripts.pop_front();
+                replace = question(*chosen);
+            }
+            if (!replace) continue;
+        }
+        dialog.FileName = *chosen;
+        return true;
+    }
 }
 
 void InvalidateForm(TForm& form) { ++S().invalidations[&form]; }

@@ -83,6 +83,13 @@ struct SaveRequest {
 // are cancelled.
 void OnNextSaveDialog(std::function<std::optional<std::string>(const SaveRequest&)> answer);
 const std::vector<SaveRequest>& SaveDialogs();
+// The save-file dialog asks before it takes a name at which anything stands, a symbolic link
+// included, whether or not it points anywhere: as the real dialogs do, it looks at the name itself.
+// Answers the next such question: true replaces, false leaves the dialog open for another name (the
+// next scripted answer to it; none cancels). Unanswered questions get "no", the question's default.
+void OnNextReplaceQuestion(std::function<bool(const std::string& path)> answer);
+// The path of each question asked.
+const std::vector<std::string>& ReplaceQuestions();
 
 // ---- Keys the whole desktop hands to the program
 // Whether the window system lets the program have such keys (false: as if another program held

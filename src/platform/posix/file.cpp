@@ -182,32 +182,56 @@ std::string ExpandFileName(const std::string& path) {
     return full + path;
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
-    std::string bytes(limit + 1, '\0');
-    std::size_t filled = 0;
-    try {
-        filled = ReadPieces(file.get(), bytes.data(), bytes.size(), bytes.size(),
-                            [](std::size_t) { return true; });
-    } catch (const rtl::Exception&) {
-        return std::nullopt;
+FileStart ReadFileStart(const std::string& path, std::size_t limit) {
+    // Without O_NONBLOCK a FIFO's open would wait for a writer; a plain file reads the same with it.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return {}; // nothing there yet
+        return {{}, false, std::strerror(errno)};
     }
-    // Grown past the limit since it was measured.
-    if (filled > limit) return std::nullopt;
-    bytes.resize(filled);
-    return bytes;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return {{}, false, std::strerror(errno)};
+    if (S_ISDIR(info.st_mode)) return {{}, false, std::strerror(EISDIR)};
+    if (!S_ISREG(info.st_mode)) return {{}, false, "не обычный файл"};
+
+    // Room for the size it has now and a piece more, where the end shows without the string growing
+    // (to twice the file); one that grows meanwhile is read on up to the limit.
+    constexpr std::size_t kPiece = 65536;
+    FileStart start;
+    start.bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(info.st_size + kPiece, limit)));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == start.bytes.size()) {
+            if (filled == limit) {
+                char more = 0;
+                ssize_t got = 0;
+                while ((got = ::read(file.get(), &more, 1)) < 0 && errno == EINTR) {
+                }
+                start.whole = got == 0;
+                if (got < 0) start.error = std::strerror(errno);
+                break;
+            }
+            start.bytes.resize(std::min(limit, filled + kPiece));
+        }
+        const ssize_t got = ::read(file.get(), start.bytes.data() + filled, start.bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            start.whole = false;
+            start.error = std::strerror(errno);
+            break;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    start.bytes.resize(filled);
+    return start;
 }
 
 void RenameOver(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) throw rtl::Exception(to + ": " + std::strerror(errno));
 }
 
-// The file a path names once its symbolic links are followed, so that a link (as dotfile managers
-// make) stays a link and its target gets the new contents. A link that names nothing yet names the
-// file to make.
+// A link that names nothing yet names the file to make.
 std::string FollowLinks(std::string path) {
     // The system's own limit on links in one lookup; a loop of links ends here too.
     for (int hops = 0; hops < 40; ++hops) {
@@ -222,10 +246,10 @@ std::string FollowLinks(std::string path) {
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    const std::string target = FollowLinks(path);
     // A name of its own in the same folder, so that two programs saving at once never write into
-    // one file, and the rename stays on one file system.
-    std::string temporary = target + ".XXXXXX";
+    // one file, and the rename stays on one file system. mkstemp makes it anew, never through a
+    // link someone put there.
+    std::string temporary = path + ".XXXXXX";
     FileDescriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0) throw rtl::Exception(path + ": " + std::strerror(errno));
     const auto fail = [&](int error) {
@@ -240,18 +264,20 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     }
     // On the disk before the rename, so that a power cut leaves the old file or the whole new one.
     if (::fsync(file.get()) != 0) fail(errno);
-    // The old file's rights stay its own (a file made read-only stays so); a new one gets the usual.
+    // A plain file's rights stay its own (a file made read-only stays so); a new one gets the usual,
+    // and so does one in place of a link, whose target's rights are none of this file's business.
     struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0644 & ~CurrentUmask());
+    const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
+                                                                                 : (0644 & ~CurrentUmask());
     if (::fchmod(file.get(), mode) != 0) fail(errno);
     try {
-        RenameOver(temporary, target);
+        RenameOver(temporary, path);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
     }
     // The rename itself on the disk too.
-    const std::string folder = target.substr(0, target.find_last_of('/') + 1);
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     FileDescriptor directory(
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0) ::fsync(directory.get());

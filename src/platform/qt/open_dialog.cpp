@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
@@ -75,9 +76,18 @@ QString FromFileName(const std::string& name) { return QFile::decodeName(QByteAr
 
 } // namespace
 
+void FileDialog::accept() {
+    // A folder is opened by Qt's own accept; a name typed that is none is Qt's to refuse.
+    const QStringList chosen = selectedFiles();
+    if (BeforeTaking && !chosen.isEmpty() && !QFileInfo(chosen.first()).isDir() &&
+        !BeforeTaking(chosen.first()))
+        return;
+    QFileDialog::accept();
+}
+
 bool RunFileDialog(const std::string& folder, std::string& fileName,
-                   const std::function<void(QFileDialog&)>& setUp) {
-    QFileDialog box(QApplication::activeWindow());
+                   const std::function<void(FileDialog&)>& setUp) {
+    FileDialog box(QApplication::activeWindow());
     box.setOption(QFileDialog::DontUseNativeDialog);
     ShowColumnsWhole(box);
     setUp(box);
@@ -95,7 +105,7 @@ bool RunFileDialog(const std::string& folder, std::string& fileName,
 namespace platform::native {
 
 bool ExecuteOpenDialog(TOpenDialog& dialog) {
-    return qt::RunFileDialog(dialog.InitialDir, dialog.FileName, [](QFileDialog& box) {
+    return qt::RunFileDialog(dialog.InitialDir, dialog.FileName, [](qt::FileDialog& box) {
         // A typed name of a file that does not exist is accepted; the load then reports it.
         box.setFileMode(QFileDialog::AnyFile);
         box.setAcceptMode(QFileDialog::AcceptOpen);

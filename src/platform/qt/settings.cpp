@@ -44,13 +44,15 @@ TSettings ReadSettings() {
     return settings;
 }
 
-void WriteSettings(const TSettings& settings) {
+void WriteSettingsText(std::string_view text) {
     const std::string path = SettingsPath();
     if (path.empty()) throw rtl::Exception("no configuration folder");
     const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).absolutePath();
     if (!QDir().mkpath(folder)) throw rtl::Exception(path + ": cannot make the folder");
-    WriteIniFile(path, settings, "\n");
+    WriteIniFile(path, text);
 }
+
+std::string_view SettingsLineEnd() { return "\n"; }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};

@@ -68,6 +68,22 @@ bool RunFileDialog(FileDialogCall call, const std::string& title, const std::str
     return false;
 }
 
+// Whether anything stands at the name itself: the folder's own entry, so that a symbolic link or
+// another reparse point counts wherever it points, or whether it points anywhere.
+bool NameTaken(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+// Whether the save dialog's own question saw a file at the name: it looks through a link, and one
+// that it cannot follow looks like a free name.
+bool AskedBySystem(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool SameFace(const LOGFONTW& a, const LOGFONTW& b) { return lstrcmpiW(a.lfFaceName, b.lfFaceName) == 0; }
 
 // Only what the user changed is taken, so that OK alone keeps a face that is not installed.
@@ -92,10 +108,26 @@ bool ExecuteOpenDialog(TOpenDialog& dialog) {
     return RunFileDialog(&ComDlg32::GetOpenFileNameW, "", dialog.InitialDir, dialog.FileName, 0);
 }
 
-// A name already there is replaced only once the user has said so in the system's question.
+// A name already there is replaced only once the user has said so in the system's question. A link
+// there that the system did not see is asked about here, in the same words, once the dialog is
+// closed; "no" opens it again at that name.
 bool ExecuteSaveDialog(TSaveDialog& dialog) {
-    return RunFileDialog(&ComDlg32::GetSaveFileNameW, dialog.Title, dialog.InitialDir, dialog.FileName,
-                         OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
+    const std::string before = dialog.FileName;
+    for (;;) {
+        if (!RunFileDialog(&ComDlg32::GetSaveFileNameW, dialog.Title, dialog.InitialDir, dialog.FileName,
+                           OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST)) {
+            dialog.FileName = before;
+            return false;
+        }
+        const std::wstring chosen = Widen(dialog.FileName);
+        if (AskedBySystem(chosen) || !NameTaken(chosen)) return true;
+        const std::wstring name = chosen.substr(chosen.find_last_of(L"\\/") + 1);
+        const std::wstring question = name + L" уже существует.\nЗаменить его?";
+        const std::wstring caption = Widen(dialog.Title);
+        if (MessageBoxW(BoxOwner(), question.c_str(), caption.c_str(),
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES)
+            return true;
+    }
 }
 
 bool ExecuteFontDialog(TFontDialog& dialog) {

@@ -62,21 +62,58 @@ std::string ExpandFileName(const std::string& path) {
     return win32::Narrow(full);
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+FileStart ReadFileStart(const std::string& path, std::size_t limit) {
     UniqueHandle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    const auto failed = [](DWORD error) {
+        return FileStart{{}, false, rtl::TrimSystemMessage(win32::SystemMessage(error))};
+    };
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {}; // nothing there yet
+        return failed(error);
+    }
+    // A device such as CON or a pipe is no file to read at once.
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return {{}, false, "не обычный файл"};
     LARGE_INTEGER size{};
-    if (!file.valid() || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > limit)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!bytes.empty() &&
-        !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return std::nullopt;
-    bytes.resize(read);
-    return bytes;
+    if (!GetFileSizeEx(file.get(), &size)) return failed(GetLastError());
+
+    // Room for the size it has now and a piece more, where the end shows without the string growing
+    // (to twice the file); one that grows meanwhile is read on up to the limit.
+    constexpr std::size_t kPiece = 65536;
+    FileStart start;
+    const auto known = static_cast<unsigned long long>(std::max<LONGLONG>(size.QuadPart, 0));
+    start.bytes.resize(static_cast<std::size_t>(std::min<unsigned long long>(known + kPiece, limit)));
+    std::size_t filled = 0;
+    const auto readFailed = [&start] {
+        start.whole = false;
+        start.error = rtl::TrimSystemMessage(win32::SystemMessage(GetLastError()));
+    };
+    for (;;) {
+        if (filled == start.bytes.size()) {
+            if (filled == limit) {
+                char more = 0;
+                DWORD got = 0;
+                if (!ReadFile(file.get(), &more, 1, &got, nullptr))
+                    readFailed();
+                else
+                    start.whole = got == 0;
+                break;
+            }
+            start.bytes.resize(std::min(limit, filled + kPiece));
+        }
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(start.bytes.size() - filled, 1 << 20));
+        if (!ReadFile(file.get(), start.bytes.data() + filled, wanted, &got, nullptr)) {
+            readFailed();
+            break;
+        }
+        if (got == 0) break;
+        filled += got;
+    }
+    start.bytes.resize(filled);
+    return start;
 }
 
 void RenameOver(const std::string& from, const std::string& to) {
@@ -87,6 +124,11 @@ void RenameOver(const std::string& from, const std::string& to) {
     }
 }
 
+// The settings file is written at its own name, as before: MoveFileEx replaces a link there.
+std::string FollowLinks(std::string path) { return path; }
+
+// MoveFileEx replaces the name itself, a symbolic link or another reparse point there included,
+// never the file it points to.
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     const auto fail = [&](DWORD error) {
         throw rtl::Exception(path + ": " + rtl::TrimSystemMessage(win32::SystemMessage(error)));

@@ -45,13 +45,15 @@ TSettings ReadSettings() {
     return path.empty() ? TSettings{} : ReadIniFile(path);
 }
 
-void WriteSettings(const TSettings& settings) {
+void WriteSettingsText(std::string_view text) {
     const std::string path = SettingsPath();
     if (path.empty()) throw rtl::Exception("no application data folder");
     const std::wstring wide = win32::Widen(path);
     CreateDirectoryW(wide.substr(0, wide.find_last_of(L'\\')).c_str(), nullptr);
-    WriteIniFile(path, settings, "\r\n");
+    WriteIniFile(path, text);
 }
+
+std::string_view SettingsLineEnd() { return "\r\n"; }
 
 // The wide command line, since a path in any language reaches the program only there.
 std::vector<std::string> CommandLineArguments(int, char**) {

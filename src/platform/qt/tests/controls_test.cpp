@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +287,39 @@ TEST_F(QtSaveDialog, AFileThatIsThereIsReplacedOnlyOnceTheUserSaysSo) {
     EXPECT_EQ(dialog.FileName, PathOf("reviews.csv"));
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_TRUE(questions[0].contains("reviews.csv")) << questions[0].toStdString();
+}
+
+// A symbolic link at the name is asked about as a file is, whether it points to someone's file or
+// nowhere: Qt's own look at the name follows the link, and a dangling one looked free.
+TEST_F(QtSaveDialog, ALinkAtTheNameIsAskedAboutAsAFileIs) {
+    QFile other(QString::fromStdString(PathOf("other.csv")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    const struct {
+        const char* kind;
+        const char* name;
+        const char* target;
+    } cases[] = {
+        {"a link to another file", "planted.csv", "other.csv"},
+        {"a link that points nowhere", "dangling.csv", "gone.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::create_symlink(c.target, PathOf(c.name));
+        dialog.FileName = "reviews.csv"; // not the last name, which the list would keep chosen
+        std::vector<QString> questions;
+        OnNextModal<QFileDialog>([&](QFileDialog& box) {
+            OnNextModal<QMessageBox>([&](QMessageBox& question) {
+                questions.push_back(question.text());
+                question.button(QMessageBox::Yes)->click();
+            });
+            SaveAs(box, QString::fromUtf8(c.name));
+        });
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(dialog.FileName, PathOf(c.name));
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_TRUE(questions[0].contains(QString::fromUtf8(c.name))) << questions[0].toStdString();
+    }
 }
 
 // ---- A form's own picture

@@ -74,7 +74,7 @@ TEST_F(QtSettings, BadFilesGiveWhatCanBeRead) {
     const Case cases[] = {
         {"missing", "", {}},
         {"binary", std::string("\x00\xFF\xFE[\x01=\x02\n\x89PNG\r\n\x1A\n\x00\x00", 16), {}},
-        {"huge", "[ModeOne]\nPause=5\n" + std::string(platform::kMaxSettingsBytes, 'x'), {}},
+        {"huge", "[ModeOne]\nPause=5\n" + std::string(2 << 20, 'x'), {{{"ModeOne", "Pause"}, "5"}}},
         {"truncated", "[ModeOne]\nPause=5\n[ModeTwo]\nFontSi", {{{"ModeOne", "Pause"}, "5"}}},
         {"hand-written list",
          "[FloatingWord]\nFontName=Times, bold\n",
@@ -107,6 +107,25 @@ TEST_F(QtSettings, ASaveCutOffBeforeTheRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(Read(), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path().toStdString() + "/tolvik"), {}),
               1);
+}
+
+// A save merges into the file as it stands and keeps its other lines; one it cannot read whole it
+// leaves as it is and says why.
+TEST_F(QtSettings, ASaveKeepsTheFilesOtherLinesAndNeverWritesOverOneNotReadWhole) {
+    Write("# written by hand\n[ModeOne]\nPause=5\n\n[Mine]\nkept=yes\n");
+    platform::UpdateSettings({{{"ModeOne", "Pause"}, "7"}, {{"ModeTwo", "Pause"}, "9"}}, {});
+    EXPECT_EQ(Read(), "# written by hand\n[ModeOne]\nPause=7\n\n[Mine]\nkept=yes\n\n[ModeTwo]\nPause=9\n");
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    try {
+        platform::UpdateSettings({{{"ModeOne", "Pause"}, "8"}}, {});
+        ADD_FAILURE() << "saved over a folder";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("файл не прочитан целиком"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 using QtDrop = QtProgramTest;
