@@ -434,6 +434,34 @@ TEST_F(ReviewTabTest, TheAnswerIsReadAloudByAVoiceOfItsOwnOpenedAtTheFirstReadin
     EXPECT_EQ(headless::LiveVoices(), 0);
 }
 
+// A reading that fails is told in the tab's red line, in Russian with the reason, and the review goes
+// on: no box, and the next reading tries again.
+TEST_F(ReviewTabTest, AReadingThatFailsIsToldOnTheTabAndTheReviewGoesOn) {
+    for (const headless::VoiceStep step : {headless::VoiceStep::Create, headless::VoiceStep::Speak}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        TearDown();
+        SetUp();
+        LoadWords(3);
+        Front();
+        headless::Toggle(Form1->CheckBox4);
+        headless::SetVoiceError(step, "Cannot initialize the audio device.");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Key(U' '));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Answer(), "word 0");
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_TRUE(Form1->Label25.Visible());
+        EXPECT_TRUE(Form1->Label25.Caption().starts_with("перевод не прочитан вслух: ")) << Form1->Label25.Caption();
+        ASSERT_TRUE(Key(U'3'));
+        EXPECT_EQ(Question(), "слово 1");
+        EXPECT_FALSE(Form1->Label25.Visible()) << "a grade kept clears it";
+        headless::SetVoiceError(step, std::nullopt);
+        ASSERT_TRUE(Key(U' '));
+        EXPECT_FALSE(Form1->Label25.Visible());
+        EXPECT_TRUE(headless::Calls().back().ends_with("Speak word 1")) << headless::Calls().back();
+    }
+}
+
 TEST_F(ReviewTabTest, TheModesRunOnAndTheReviewChangesNothingInThem) {
     LoadWords(4);
     headless::Click(Form1->Button17); // mode one, a line a second

@@ -185,6 +185,44 @@ TEST_F(StatisticsWindowTest, TheExportWritesTheOptimizersColumnsToTheFileChosen)
 }
 
 #ifndef _WIN32
+// The export's dialog starts in the learner's documents: $XDG_DOCUMENTS_DIR, the desktop's
+// user-dirs.dirs, else home; never the file system's root.
+TEST_F(StatisticsWindowTest, TheExportsDialogStartsInTheLearnersDocuments) {
+    namespace fs = std::filesystem;
+    const fs::path home = dir / "home", documents = home / "Документы", named = dir / "named";
+    fs::create_directories(documents);
+    fs::create_directories(named);
+    fs::create_directories(home / ".config");
+    std::ofstream(home / ".config" / "user-dirs.dirs") << "# a comment\nXDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n";
+    const struct {
+        const char* name;
+        const char* variable;
+        fs::path home, expected;
+    } cases[] = {
+        {"the variable", named.c_str(), home, named},
+        {"the desktop's user folders", nullptr, home, documents},
+        {"home without them", nullptr, named, named},
+    };
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("XDG_CONFIG_HOME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.variable)
+            ::setenv("XDG_DOCUMENTS_DIR", c.variable, 1);
+        else
+            ::unsetenv("XDG_DOCUMENTS_DIR");
+        ::setenv("HOME", c.home.c_str(), 1);
+        Form1->SaveDialog1.InitialDir.clear();
+        headless::Click(Form1->Button24); // no answer: cancelled
+        ASSERT_FALSE(headless::SaveDialogs().empty());
+        EXPECT_EQ(headless::SaveDialogs().back().InitialDir, c.expected.string());
+    }
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+}
+#endif
+
+#ifndef _WIN32
 // The export writes where the learner said. Whatever stands at the name chosen is asked about, a
 // link too, whether it points to someone's file or nowhere; "no" leaves the dialog for another name,
 // and "yes" puts the export in place of the link, leaving what it pointed to alone.

@@ -38,6 +38,11 @@ void AppendLine(const std::string& path, std::string_view header, std::string_vi
 // nothing is there yet. Makes nothing.
 std::string AppendProblem(const std::string& path);
 
+// The learner's documents folder, where a file the learner saves is first offered: on Linux
+// $XDG_DOCUMENTS_DIR when it names a folder, else the home folder; on Windows "Documents". Empty where
+// there is none.
+std::string DocumentsFolder();
+
 // Where the review log lives: $XDG_DATA_HOME/tolvik/reviews.tsv (~/.local/share when that is not
 // set) on Linux; on Windows beside the settings file, which is %APPDATA%\Tolvik, or the program's
 // own folder when a portable tolvik.ini is in use. Empty where there is no such folder.

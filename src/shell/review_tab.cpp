@@ -140,14 +140,19 @@ void ReviewTab::ShowAnswer() {
     if (c_.readAloud.Checked()) Speak(answer);
 }
 
+// A reading that fails (no sound device, no voice) is told in the tab's red line; the review goes on.
 void ReviewTab::Speak(std::string text) {
-    // Opened at the first reading, so that a learner who never ticks the box never waits for it.
-    if (!voice_) {
-        std::unique_ptr<TVoice> voice = OpenVoice();
-        voice->SetRate(kVoiceRate);
-        voice_ = std::move(voice);
+    try {
+        // Opened at the first reading, so that a learner who never ticks the box never waits for it.
+        if (!voice_) {
+            std::unique_ptr<TVoice> voice = OpenVoice();
+            voice->SetRate(kVoiceRate);
+            voice_ = std::move(voice);
+        }
+        voice_->Speak(text);
+    } catch (const std::exception& error) {
+        TellFailure("перевод не прочитан вслух", error);
     }
-    voice_->Speak(text);
 }
 
 // A grade the log does not take leaves the card on the screen with its answer, to grade again.
@@ -171,6 +176,8 @@ void ReviewTab::ShowStatistics() {
 void ReviewTab::ExportHistory() {
     TSaveDialog& dialog = c_.saveDialog;
     dialog.Title = "экспорт истории";
+    // First offered in the learner's documents, never wherever the dialog happens to start.
+    if (dialog.InitialDir.empty()) dialog.InitialDir = DocumentsFolder();
     if (dialog.FileName.empty()) dialog.FileName = "tolvik-reviews.csv";
     if (!dialog.Execute()) return;
     try {
