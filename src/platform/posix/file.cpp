@@ -1,5 +1,6 @@
 // File reading and the 8-bit code page for the front ends on POSIX systems.
 #include "platform/native.h"
+#include "platform/posix/file_descriptor.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
@@ -99,20 +100,6 @@ class ReadAhead {
     std::exception_ptr error_;
     std::atomic<bool> stop_{false};
     std::thread thread_; // last: it starts once the rest is made
-};
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
 };
 
 [[noreturn]] void Fail(const std::string& path, int error) {
