@@ -1,3 +1,4 @@
+#include "deadline.h"
 #include "files.h"
 #include "fixture.h"
 
@@ -5,6 +6,7 @@
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
+#include "shell/saved_state.h"
 
 #include <algorithm>
 #include <string_view>
@@ -206,14 +208,12 @@ TEST_F(LoadTest, CancelShowsTheCountOfWhatIsLoaded) {
 TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
     Load(MakeFile("good.txt", "a=1\nb=2"));
     const std::string missing = (dir / "missing.txt").string();
-    const std::string folder = dir.string();
     struct Case {
         std::string path;
         std::string message;
     };
     std::vector<Case> cases = {
         {missing, "Cannot open file \"" + missing + "\". " + MissingFileMessage() + "."},
-        {folder, "Cannot open file \"" + folder + "\". " + FolderMessage() + "."},
     };
     const std::string lockedPath = MakeFile("locked.txt", "a=1");
     const auto lock = LockAgainstReading(lockedPath);
@@ -229,6 +229,42 @@ TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
         Load(std::nullopt);
         EXPECT_EQ(Form1->Label15.Caption(), kCount + "2") << "a cancel shows the count of what is loaded";
     }
+}
+
+// Only a regular file is read: the open of a FIFO would wait for a writer forever, /dev/zero would
+// fill the memory, a device name on Windows is the console or a port. Each is refused with a
+// message that names it, whichever way it comes, before anything is read; the dictionary stays.
+TEST_F(LoadTest, PathsThatAreNoRegularFileAreRefusedWithoutBlocking) {
+    Load(MakeFile("good.txt", "a=1\nb=2"));
+    const auto ways = {
+        std::pair<const char*, void (*)(const std::string&)>{
+            "the dialog",
+            [](const std::string& path) {
+                headless::OnNextOpenDialog([path](const headless::OpenRequest&) { return path; });
+                headless::Click(Form1->Button7);
+            }},
+        {"a drop", [](const std::string& path) { Form1->DropFiles({path}); }},
+        {"the command line",
+         [](const std::string& path) {
+             ChooseStartDictionary({path});
+             headless::Advance(1);
+         }},
+    };
+    const Deadline deadline(std::chrono::seconds(60), "a load of a path that is no regular file");
+    for (const NotAFile& c : NotRegularFiles(dir.string())) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(platform::FileExists(c.path)) << "a start would load it from the settings";
+        for (const auto& [way, load] : ways) {
+            SCOPED_TRACE(way);
+            headless::Reset();
+            load(c.path);
+            ASSERT_EQ(BoxTexts(), L{"Нельзя открыть «" + c.path + "»: это " + c.kind + ", а не обычный файл."});
+            EXPECT_EQ(headless::Boxes()[0].Icon, TBoxIcon::Stop);
+            EXPECT_EQ(Lines(), (L{"a=1", "b=2"})) << "the dictionary loaded before stays";
+            EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
+        }
+    }
+    EXPECT_TRUE(platform::FileExists(dir / "good.txt"));
 }
 
 TEST_F(LoadTest, DialogStartsInTheProgramFolderWithTheLastFile) {

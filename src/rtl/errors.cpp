@@ -12,6 +12,22 @@ std::string OpenErrorText(std::string_view path, std::string_view systemMessage)
     return "Cannot open file \"" + std::string(path) + "\". " + TrimSystemMessage(systemMessage);
 }
 
+std::string NotRegularFileText(std::string_view path, NotAFile what) {
+    const auto kind = [&]() -> std::string_view {
+        switch (what) {
+        case NotAFile::Folder: return "папка";
+        case NotAFile::Pipe: return "именованный канал";
+        case NotAFile::Device: return "устройство";
+        case NotAFile::Socket: return "сокет";
+        case NotAFile::Other: break;
+        }
+        return {};
+    }();
+    std::string text = "Нельзя открыть «" + std::string(path) + "»: это ";
+    if (kind.empty()) return text + "не обычный файл";
+    return text + std::string(kind) + ", а не обычный файл";
+}
+
 std::string TrimSystemMessage(std::string_view message) {
     while (!message.empty()) {
         const auto last = static_cast<unsigned char>(message.back());

@@ -113,18 +113,43 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// What a status that is no regular file's names, for the message.
+rtl::NotAFile KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return rtl::NotAFile::Folder;
+    if (S_ISFIFO(mode)) return rtl::NotAFile::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return rtl::NotAFile::Device;
+    if (S_ISSOCK(mode)) return rtl::NotAFile::Socket;
+    return rtl::NotAFile::Other;
+}
+
+[[noreturn]] void FailNotRegular(const std::string& path, mode_t mode) {
+    throw rtl::EFOpenError(rtl::NotRegularFileText(path, KindOf(mode)));
+}
+
 } // namespace
 
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) Fail(path, errno);
+    // Only a regular file is read: a FIFO blocks its reader, /dev/zero never ends. A device is not
+    // even opened when its status tells what it is (an open of some has effects of its own).
     struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+    // Without waiting, in case it was swapped for a FIFO since: the open of one waits for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
+        const int error = errno;
+        // A socket is refused at the open; it is named for what it is all the same.
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+        Fail(path, error);
+    }
     if (::fstat(file.get(), &info) != 0) Fail(path, errno);
-    // A folder opens on POSIX but is no file to read; report it as Windows does, at the open.
-    if (S_ISDIR(info.st_mode)) Fail(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+    // Reads of a regular file wait for the disk as before.
+    if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
+    // No more than the file held when it was opened: one that another program goes on writing to
+    // never keeps the reading (and the memory it takes) growing. One that shrank gives what it has.
     rtl::Bytes bytes;
-    bytes.Resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    bytes.Resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     if (arrived && bytes.size() >= kReadAheadFrom) {
         ReadAhead ahead(file.get(), bytes.data(), bytes.size());
@@ -145,19 +170,14 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
         });
     }
     bytes.Resize(filled);
-    // Files without a size (pipes, /proc) or that grew since: read on in pieces.
-    char chunk[65536];
-    while (const std::size_t got = ReadSome(file.get(), chunk, sizeof chunk)) {
-        bytes.Append(chunk, got);
-        if (arrived) arrived(bytes.data(), bytes.size());
-    }
     bytes.ShrinkToFit();
     return bytes;
 }
 
+// A regular file only, as ReadWholeFile reads: a path that names a FIFO or a device is no file to load.
 bool FileExists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string ExpandFileName(const std::string& path) {
