@@ -44,7 +44,7 @@ HANDLE Open(const std::string& path) {
     for (DWORD waited = 0; file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION &&
                            waited < kSharedWait;
          waited += kSharedRetry) {
-        Sleep(kSharedRetry);
+        ::Sleep(kSharedRetry); // the system's: native::Sleep is the front end's, a clock of its own in tests
         file = open();
     }
     if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
@@ -71,7 +71,7 @@ void Lock(HANDLE file, const std::string& path) {
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return;
         const DWORD error = GetLastError();
         if (error != ERROR_LOCK_VIOLATION || waited >= kSharedWait) Fail(path, error);
-        Sleep(kLockRetry);
+        ::Sleep(kLockRetry);
     }
 }
 
