@@ -236,18 +236,26 @@ TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
 // message that names it, whichever way it comes, before anything is read; the dictionary stays.
 TEST_F(LoadTest, PathsThatAreNoRegularFileAreRefusedWithoutBlocking) {
     Load(MakeFile("good.txt", "a=1\nb=2"));
+    // Each way of loading, which returns the path as the load was given it: the dialog's folder
+    // before a bare name, the command line's path made absolute.
     const auto ways = {
-        std::pair<const char*, void (*)(const std::string&)>{
+        std::pair<const char*, std::string (*)(const std::string&)>{
             "the dialog",
             [](const std::string& path) {
                 headless::OnNextOpenDialog([path](const headless::OpenRequest&) { return path; });
                 headless::Click(Form1->Button7);
+                return Form1->OpenDialog1.FileName;
             }},
-        {"a drop", [](const std::string& path) { Form1->DropFiles({path}); }},
+        {"a drop",
+         [](const std::string& path) {
+             Form1->DropFiles({path});
+             return path;
+         }},
         {"the command line",
          [](const std::string& path) {
              ChooseStartDictionary({path});
              headless::Advance(1);
+             return Form1->StartDictionary;
          }},
     };
     const Deadline deadline(std::chrono::seconds(60), "a load of a path that is no regular file");
@@ -257,14 +265,14 @@ TEST_F(LoadTest, PathsThatAreNoRegularFileAreRefusedWithoutBlocking) {
         for (const auto& [way, load] : ways) {
             SCOPED_TRACE(way);
             headless::Reset();
-            load(c.path);
-            ASSERT_EQ(BoxTexts(), L{"Нельзя открыть «" + c.path + "»: это " + c.kind + ", а не обычный файл."});
+            const std::string named = load(c.path);
+            ASSERT_EQ(BoxTexts(), L{"Нельзя открыть «" + named + "»: это " + c.kind + ", а не обычный файл."});
             EXPECT_EQ(headless::Boxes()[0].Icon, TBoxIcon::Stop);
             EXPECT_EQ(Lines(), (L{"a=1", "b=2"})) << "the dictionary loaded before stays";
             EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
         }
     }
-    EXPECT_TRUE(platform::FileExists(dir / "good.txt"));
+    EXPECT_TRUE(platform::FileExists((dir / "good.txt").string()));
 }
 
 TEST_F(LoadTest, DialogStartsInTheProgramFolderWithTheLastFile) {

@@ -328,8 +328,9 @@ TEST_F(SavedStateTest, APathThatIsNoRegularFileNeverHoldsTheStart) {
         EXPECT_EQ(Take(), firstStart);
 
         Restart({c.path});
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Нельзя открыть «" + c.path + "»: это " + c.kind +
-                                                       ", а не обычный файл."});
+        // Named as the command line made it: absolute.
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Нельзя открыть «" + Form1->StartDictionary + "»: это " +
+                                                       c.kind + ", а не обычный файл."});
         EXPECT_EQ(Form1->WordList.Count(), 0);
     }
 }
