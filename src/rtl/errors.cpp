@@ -12,7 +12,7 @@ std::string OpenErrorText(std::string_view path, std::string_view systemMessage)
     return "Cannot open file \"" + std::string(path) + "\". " + TrimSystemMessage(systemMessage);
 }
 
-std::string NotRegularFileText(std::string_view path, NotAFile what) {
+std::string NotRegularFileReason(NotAFile what) {
     const auto kind = [&]() -> std::string_view {
         switch (what) {
         case NotAFile::Folder: return "папка";
@@ -23,9 +23,12 @@ std::string NotRegularFileText(std::string_view path, NotAFile what) {
         }
         return {};
     }();
-    std::string text = "Нельзя открыть «" + std::string(path) + "»: это ";
-    if (kind.empty()) return text + "не обычный файл";
-    return text + std::string(kind) + ", а не обычный файл";
+    if (kind.empty()) return "это не обычный файл";
+    return "это " + std::string(kind) + ", а не обычный файл";
+}
+
+std::string NotRegularFileText(std::string_view path, NotAFile what) {
+    return "Нельзя открыть «" + std::string(path) + "»: " + NotRegularFileReason(what);
 }
 
 std::string TrimSystemMessage(std::string_view message) {

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include "platform/native.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_kind.h"
 #include "rtl/errors.h"
 
 #include <cerrno>
@@ -35,14 +36,35 @@ void MakeFolders(const std::string& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
+[[noreturn]] void FailNotRegular(const std::string& path, mode_t mode) {
+    throw rtl::Exception(path + ": " + rtl::NotRegularFileReason(KindOf(mode)));
+}
+
+// A regular file only: a FIFO's buffer, once full, would hold the writer, and a device takes the
+// lines to nowhere. One is not even opened when its status tells what it is.
 int Open(const std::string& path) {
-    const auto open = [&] { return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644); };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+    const auto open = [&] {
+        return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    };
     int fd = open();
     if (fd < 0 && errno == ENOENT) {
         MakeFolders(FolderOf(path));
         fd = open();
     }
     if (fd < 0) Fail(path, errno);
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail(path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        FailNotRegular(path, info.st_mode);
+    }
+    // Writes to a regular file wait for the disk as before.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 

@@ -1,6 +1,7 @@
 // File reading and the 8-bit code page for the front ends on POSIX systems.
 #include "platform/native.h"
 #include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_kind.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
@@ -111,15 +112,6 @@ mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-// What a status that is no regular file's names, for the message.
-rtl::NotAFile KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return rtl::NotAFile::Folder;
-    if (S_ISFIFO(mode)) return rtl::NotAFile::Pipe;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return rtl::NotAFile::Device;
-    if (S_ISSOCK(mode)) return rtl::NotAFile::Socket;
-    return rtl::NotAFile::Other;
 }
 
 [[noreturn]] void FailNotRegular(const std::string& path, mode_t mode) {

@@ -1,6 +1,7 @@
 // Durable appends on Windows: a write at the end under a LockFileEx lock, then FlushFileBuffers.
 #include "platform/files.h"
 #include "platform/native.h"
+#include "platform/win32/file_kind.h"
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
 
@@ -32,9 +33,15 @@ void MakeFolders(const std::wstring& folder) {
     CreateDirectoryW(folder.c_str(), nullptr);
 }
 
-// A failed open holds nothing, so the tries need no owner; the file that opens is the caller's.
+[[noreturn]] void FailNotAFile(const std::string& path, rtl::NotAFile what) {
+    throw rtl::Exception(path + ": " + rtl::NotRegularFileReason(what));
+}
+
+// A file on a disk only: a device name or a pipe would take the lines to nowhere, or hold the
+// writer. A failed open holds nothing, so the tries need no owner; the file that opens is the caller's.
 HANDLE Open(const std::string& path) {
     const std::wstring wide = win32::Widen(path);
+    if (const auto what = win32::NotAFileByName(wide)) FailNotAFile(path, *what);
     const auto open = [&] {
         return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
@@ -52,6 +59,10 @@ HANDLE Open(const std::string& path) {
         file = open();
     }
     if (file == INVALID_HANDLE_VALUE) Fail(path, GetLastError());
+    if (const auto what = win32::NotAFileByHandle(file)) {
+        CloseHandle(file);
+        FailNotAFile(path, *what);
+    }
     return file;
 }
 

@@ -1,5 +1,6 @@
 // File reading and the 8-bit code page on Windows.
 #include "platform/native.h"
+#include "platform/win32/file_kind.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
@@ -7,9 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace platform::native {
-
-using win32::UniqueHandle;
+namespace platform::win32 {
 
 namespace {
 
@@ -48,6 +47,8 @@ bool IsDeviceName(const std::wstring& path) {
     return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
 }
 
+} // namespace
+
 // What the path names when its name or attributes already tell that it is no regular file; the
 // device is then not even opened (an open of a port or a console has effects of its own).
 std::optional<rtl::NotAFile> NotAFileByName(const std::wstring& path) {
@@ -68,7 +69,13 @@ std::optional<rtl::NotAFile> NotAFileByHandle(HANDLE file) {
     }
 }
 
-} // namespace
+} // namespace platform::win32
+
+namespace platform::native {
+
+using win32::NotAFileByHandle;
+using win32::NotAFileByName;
+using win32::UniqueHandle;
 
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
     // Only a file on a disk is read: a console or a pipe waits for input before any read returns.
