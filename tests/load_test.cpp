@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -337,6 +338,31 @@ TEST_F(LoadTest, FilesArriveInPiecesThatAddUpToTheFile) {
         EXPECT_EQ(calls, 1) << size;
     }
 }
+
+#ifndef _WIN32
+// The reading stops at the size the file had when it was opened: a file that another program goes
+// on writing to is never read on and on. One cut short meanwhile gives what it still has. (Windows
+// lets no one write to the file while it is read.)
+TEST_F(LoadTest, AFileIsReadAsLongAsItWasWhenOpened) {
+    const std::size_t size = 600 * 1024;
+    struct Case {
+        const char* name;
+        std::size_t meanwhile; // the file's size once the first piece is in
+        std::size_t read;
+    };
+    const Case cases[] = {{"grown", 3 * size, size}, {"cut short", 300 * 1024, 300 * 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeFile("changing.txt", std::string(size, 'a'));
+        bool changed = false;
+        const rtl::Bytes read = platform::ReadWholeFile(path, [&](char*, std::size_t) {
+            if (!std::exchange(changed, true)) std::filesystem::resize_file(path, c.meanwhile);
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(read.size(), c.read);
+    }
+}
+#endif
 
 TEST_F(LoadTest, ManyLines) {
     std::string text;
