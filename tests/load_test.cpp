@@ -267,7 +267,8 @@ TEST_F(LoadTest, PathsThatAreNoRegularFileAreRefusedWithoutBlocking) {
             SCOPED_TRACE(way);
             headless::Reset();
             const std::string named = load(c.path);
-            ASSERT_EQ(BoxTexts(), L{"Нельзя открыть «" + named + "»: это " + c.kind + ", а не обычный файл."});
+            ASSERT_EQ(BoxTexts(),
+                      L{"Нельзя открыть «" + named + "»: это " + c.kind + ", а не обычный файл."});
             EXPECT_EQ(headless::Boxes()[0].Icon, TBoxIcon::Stop);
             EXPECT_EQ(Lines(), (L{"a=1", "b=2"})) << "the dictionary loaded before stays";
             EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");

@@ -329,8 +329,8 @@ TEST_F(SavedStateTest, APathThatIsNoRegularFileNeverHoldsTheStart) {
 
         Restart({c.path});
         // Named as the command line made it: absolute.
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Нельзя открыть «" + Form1->StartDictionary + "»: это " +
-                                                       c.kind + ", а не обычный файл."});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Нельзя открыть «" + Form1->StartDictionary +
+                                                       "»: это " + c.kind + ", а не обычный файл."});
         EXPECT_EQ(Form1->WordList.Count(), 0);
     }
 }

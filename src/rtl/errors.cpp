@@ -15,11 +15,16 @@ std::string OpenErrorText(std::string_view path, std::string_view systemMessage)
 std::string NotRegularFileReason(NotAFile what) {
     const auto kind = [&]() -> std::string_view {
         switch (what) {
-        case NotAFile::Folder: return "папка";
-        case NotAFile::Pipe: return "именованный канал";
-        case NotAFile::Device: return "устройство";
-        case NotAFile::Socket: return "сокет";
-        case NotAFile::Other: break;
+        case NotAFile::Folder:
+            return "папка";
+        case NotAFile::Pipe:
+            return "именованный канал";
+        case NotAFile::Device:
+            return "устройство";
+        case NotAFile::Socket:
+            return "сокет";
+        case NotAFile::Other:
+            break;
         }
         return {};
     }();

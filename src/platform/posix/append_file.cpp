@@ -118,7 +118,8 @@ void AppendFile::CutBackTo(std::uint64_t size) {
 // So that a new file's name survives a power cut with its contents.
 void AppendFile::KeepName() {
     const std::string folder = FolderOf(path_);
-    const FileDescriptor handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor handle(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.get() >= 0) ::fsync(handle.get());
 }
 

@@ -136,7 +136,8 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
     if (::fstat(file.get(), &info) != 0) Fail(path, errno);
     if (!S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
     // Reads of a regular file wait for the disk as before.
-    if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0)
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
     // No more than the file held when it was opened: one that another program goes on writing to
     // never keeps the reading (and the memory it takes) growing. One that shrank gives what it has.

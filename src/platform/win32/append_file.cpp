@@ -48,8 +48,8 @@ HANDLE Open(const std::string& path) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     HANDLE file = open();
-    for (DWORD waited = 0; file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION &&
-                           waited < kSharedWait;
+    for (DWORD waited = 0;
+         file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION && waited < kSharedWait;
          waited += kSharedRetry) {
         ::Sleep(kSharedRetry); // the system's: native::Sleep is the front end's, a clock of its own in tests
         file = open();

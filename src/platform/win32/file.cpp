@@ -42,7 +42,8 @@ bool IsDeviceName(const std::wstring& path) {
     for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"})
         if (name == device) return true;
     // COM0 to COM9 and LPT0 to LPT9, with the superscript digits Windows also takes.
-    if (name.size() != 4 || (name.compare(0, 3, L"COM") != 0 && name.compare(0, 3, L"LPT") != 0)) return false;
+    if (name.size() != 4 || (name.compare(0, 3, L"COM") != 0 && name.compare(0, 3, L"LPT") != 0))
+        return false;
     const wchar_t digit = name[3];
     return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
 }
@@ -62,10 +63,14 @@ std::optional<rtl::NotAFile> NotAFileByName(const std::wstring& path) {
 // What an opened handle is when it is not a file on a disk.
 std::optional<rtl::NotAFile> NotAFileByHandle(HANDLE file) {
     switch (GetFileType(file)) {
-    case FILE_TYPE_DISK: return std::nullopt;
-    case FILE_TYPE_PIPE: return rtl::NotAFile::Pipe;
-    case FILE_TYPE_CHAR: return rtl::NotAFile::Device;
-    default: return rtl::NotAFile::Other;
+    case FILE_TYPE_DISK:
+        return std::nullopt;
+    case FILE_TYPE_PIPE:
+        return rtl::NotAFile::Pipe;
+    case FILE_TYPE_CHAR:
+        return rtl::NotAFile::Device;
+    default:
+        return rtl::NotAFile::Other;
     }
 }
 
@@ -123,8 +128,9 @@ bool FileExists(const std::string& path) {
     const std::wstring wide = win32::Widen(path);
     if (NotAFileByName(wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
     // Opened for no access at all, which reads nothing and waits for nobody, only to ask its type.
-    const UniqueHandle file(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(CreateFileW(wide.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid() && !NotAFileByHandle(file.get());
 }
 
