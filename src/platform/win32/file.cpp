@@ -131,7 +131,10 @@ bool FileExists(const std::string& path) {
     const UniqueHandle file(CreateFileW(wide.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file.valid() && !NotAFileByHandle(file.get());
+    // A file another program holds with no sharing at all is there all the same; its load says why
+    // it cannot be read.
+    if (!file.valid()) return GetLastError() == ERROR_SHARING_VIOLATION;
+    return !NotAFileByHandle(file.get());
 }
 
 std::string ExpandFileName(const std::string& path) {
