@@ -3,11 +3,19 @@
 // each platform: the open-error tests compare the error box with what the system itself says.
 #include <memory>
 #include <string>
+#include <vector>
 
-// The system's text, as the error box shows it (closing blanks and periods cut), for a missing file
-// and for a folder opened as a file.
+// The system's text, as the error box shows it (closing blanks and periods cut), for a missing file.
 std::string MissingFileMessage();
-std::string FolderMessage();
+
+// Paths in `folder` (or the system's own) that name no regular file: a folder, and as the platform
+// has them a FIFO, a socket, a device that never ends, device names. Each with what the message
+// calls it ("папка", "устройство" and so on).
+struct NotAFile {
+    std::string path;
+    std::string kind;
+};
+std::vector<NotAFile> NotRegularFiles(const std::string& folder);
 
 // Keeps a file from being read while it lives, the way the platform refuses a reader.
 class FileLock {

@@ -1,6 +1,8 @@
 // The review log: its lines, reading it (torn and bad lines, pieces as a file arrives), replaying it
 // into a dictionary's cards, and appending to it durably, also from several writers at once.
 #include "arriving.h"
+#include "deadline.h"
+#include "files.h"
 #include "learn/deck.h"
 #include "learn/review_log.h"
 #include "learn_platform.h"
@@ -360,6 +362,22 @@ TEST(AppendLine, AFileThatCannotBeWrittenRaisesWithTheReason) {
     EXPECT_EQ(ReadFile(folder / "file"), "x");
     EXPECT_THROW(platform::AppendLine(folder / "log", "HEADER\n", "no line end"), rtl::Exception);
     EXPECT_FALSE(std::filesystem::exists(folder / "log"));
+}
+
+// A review log that is no regular file is never written: the buffer of a FIFO that nobody reads
+// would fill and hold the grade, a device would swallow it. The reason says what the path names.
+TEST(AppendLine, APathThatIsNoRegularFileIsRefused) {
+    const Folder folder;
+    const Deadline deadline(std::chrono::seconds(60), "an append to a path that is no regular file");
+    for (const NotAFile& c : NotRegularFiles(folder.path())) {
+        SCOPED_TRACE(c.path);
+        try {
+            platform::AppendLine(c.path, "HEADER\n", "line\n");
+            ADD_FAILURE() << "it was written";
+        } catch (const rtl::Exception& error) {
+            EXPECT_EQ(std::string(error.what()), c.path + ": это " + c.kind + ", а не обычный файл");
+        }
+    }
 }
 
 // Writers that start at once on a new file: one header, every line whole, none lost, each writer's

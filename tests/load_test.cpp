@@ -1,3 +1,4 @@
+#include "deadline.h"
 #include "files.h"
 #include "fixture.h"
 
@@ -5,9 +6,11 @@
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
+#include "shell/saved_state.h"
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -206,14 +209,12 @@ TEST_F(LoadTest, CancelShowsTheCountOfWhatIsLoaded) {
 TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
     Load(MakeFile("good.txt", "a=1\nb=2"));
     const std::string missing = (dir / "missing.txt").string();
-    const std::string folder = dir.string();
     struct Case {
         std::string path;
         std::string message;
     };
     std::vector<Case> cases = {
         {missing, "Cannot open file \"" + missing + "\". " + MissingFileMessage() + "."},
-        {folder, "Cannot open file \"" + folder + "\". " + FolderMessage() + "."},
     };
     const std::string lockedPath = MakeFile("locked.txt", "a=1");
     const auto lock = LockAgainstReading(lockedPath);
@@ -229,6 +230,51 @@ TEST_F(LoadTest, FilesThatCannotBeOpenedShowTheOpenError) {
         Load(std::nullopt);
         EXPECT_EQ(Form1->Label15.Caption(), kCount + "2") << "a cancel shows the count of what is loaded";
     }
+}
+
+// Only a regular file is read: the open of a FIFO would wait for a writer forever, /dev/zero would
+// fill the memory, a device name on Windows is the console or a port. Each is refused with a
+// message that names it, whichever way it comes, before anything is read; the dictionary stays.
+TEST_F(LoadTest, PathsThatAreNoRegularFileAreRefusedWithoutBlocking) {
+    Load(MakeFile("good.txt", "a=1\nb=2"));
+    // Each way of loading, which returns the path as the load was given it: the dialog's folder
+    // before a bare name, the command line's path made absolute.
+    const auto ways = {
+        std::pair<const char*, std::string (*)(const std::string&)>{
+            "the dialog",
+            [](const std::string& path) {
+                headless::OnNextOpenDialog([path](const headless::OpenRequest&) { return path; });
+                headless::Click(Form1->Button7);
+                return Form1->OpenDialog1.FileName;
+            }},
+        {"a drop",
+         [](const std::string& path) {
+             Form1->DropFiles({path});
+             return path;
+         }},
+        {"the command line",
+         [](const std::string& path) {
+             ChooseStartDictionary({path});
+             headless::Advance(1);
+             return Form1->StartDictionary;
+         }},
+    };
+    const Deadline deadline(std::chrono::seconds(60), "a load of a path that is no regular file");
+    for (const NotAFile& c : NotRegularFiles(dir.string())) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(platform::FileExists(c.path)) << "a start would load it from the settings";
+        for (const auto& [way, load] : ways) {
+            SCOPED_TRACE(way);
+            headless::Reset();
+            const std::string named = load(c.path);
+            ASSERT_EQ(BoxTexts(),
+                      L{"Нельзя открыть «" + named + "»: это " + c.kind + ", а не обычный файл."});
+            EXPECT_EQ(headless::Boxes()[0].Icon, TBoxIcon::Stop);
+            EXPECT_EQ(Lines(), (L{"a=1", "b=2"})) << "the dictionary loaded before stays";
+            EXPECT_EQ(Form1->Label15.Caption(), kCount + "2");
+        }
+    }
+    EXPECT_TRUE(platform::FileExists((dir / "good.txt").string()));
 }
 
 TEST_F(LoadTest, DialogStartsInTheProgramFolderWithTheLastFile) {
@@ -293,6 +339,31 @@ TEST_F(LoadTest, FilesArriveInPiecesThatAddUpToTheFile) {
         EXPECT_EQ(calls, 1) << size;
     }
 }
+
+#ifndef _WIN32
+// The reading stops at the size the file had when it was opened: a file that another program goes
+// on writing to is never read on and on. One cut short meanwhile gives what it still has. (Windows
+// lets no one write to the file while it is read.)
+TEST_F(LoadTest, AFileIsReadAsLongAsItWasWhenOpened) {
+    const std::size_t size = 600 * 1024;
+    struct Case {
+        const char* name;
+        std::size_t meanwhile; // the file's size once the first piece is in
+        std::size_t read;
+    };
+    const Case cases[] = {{"grown", 3 * size, size}, {"cut short", 300 * 1024, 300 * 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakeFile("changing.txt", std::string(size, 'a'));
+        bool changed = false;
+        const rtl::Bytes read = platform::ReadWholeFile(path, [&](char*, std::size_t) {
+            if (!std::exchange(changed, true)) std::filesystem::resize_file(path, c.meanwhile);
+        });
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(read.size(), c.read);
+    }
+}
+#endif
 
 TEST_F(LoadTest, ManyLines) {
     std::string text;

@@ -1,5 +1,7 @@
 // State between runs on the headless front end: what a run leaves in the settings file, what the
 // next start makes of it, good or bad, and the dictionary opened at start.
+#include "deadline.h"
+#include "files.h"
 #include "fixture.h"
 
 #include "platform/settings.h"
@@ -433,6 +435,28 @@ TEST_F(SavedStateTest, TheSavedDictionaryOpensThroughTheOrdinaryLoad) {
     Dictionary(2, "kept.txt");
     Restart();
     EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 2);
+}
+
+// A saved path that names no regular file (a FIFO, whose open would block the start, a device, a
+// folder) is passed over at the start as a missing file is: no message, nothing loaded, and the
+// start goes on. Named on the command line, it gets the load's message instead.
+TEST_F(SavedStateTest, APathThatIsNoRegularFileNeverHoldsTheStart) {
+    Begin();
+    const Deadline deadline(std::chrono::seconds(60), "a start with a path that is no regular file");
+    for (const NotAFile& c : NotRegularFiles(dir.string())) {
+        SCOPED_TRACE(c.path);
+        headless::Reset();
+        Restart({}, [&] { WriteSettings("[Dictionary]\r\nPath=" + c.path + "\r\n"); });
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(Form1->DictionaryPath, c.path) << "the path is still remembered";
+        EXPECT_EQ(Take(), firstStart);
+
+        Restart({c.path});
+        // Named as the command line made it: absolute.
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Нельзя открыть «" + Form1->StartDictionary +
+                                                       "»: это " + c.kind + ", а не обычный файл."});
+        EXPECT_EQ(Form1->WordList.Count(), 0);
+    }
 }
 
 TEST_F(SavedStateTest, AFileNamedOnTheCommandLineOpensInsteadOfTheSavedOne) {

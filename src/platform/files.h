@@ -8,11 +8,13 @@
 
 namespace platform {
 
-// The whole of an existing file, opened for reading and shared for reading only. Raises
-// EFOpenError with the system's message when it cannot be opened. `arrived`, when given, is told
-// each time more of it is in, so that it can be worked on while it is still in the cache.
+// The whole of an existing file, opened for reading and shared for reading only, as long as it was
+// when it was opened. Raises EFOpenError with the system's message when it cannot be opened, and
+// with rtl::NotRegularFileText, before anything is read, when the path names no regular file (a
+// FIFO, a device or a device name, a socket, a folder). `arrived`, when given, is told each time
+// more of it is in, so that it can be worked on while it is still in the cache.
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived = {});
-// Whether a file (not a folder) exists at the path.
+// Whether a regular file exists at the path: a folder, a FIFO or a device is none.
 bool FileExists(const std::string& path);
 // The path made absolute against the current folder.
 std::string ExpandFileName(const std::string& path);
@@ -30,7 +32,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // goes first when the file is new or empty; a last line that was cut short (by a crash while it was
 // written) is ended first, so that the new line stays whole. A missing file, and missing folders on
 // its path, are made. Raises rtl::Exception with the path and the reason when the line cannot be
-// written; the file then holds none of it.
+// written (a path that names no regular file included); the file then holds none of it.
 void AppendLine(const std::string& path, std::string_view header, std::string_view line);
 
 // Why a file that AppendLine is to write could not be read and appended to, when something that

@@ -95,6 +95,32 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes);
 std::string FollowLinks(std::string path);
 // Renames `from` over `to` in one step; raises rtl::Exception with the reason.
 void RenameOver(const std::string& from, const std::string& to);
+// A file that lines are appended to (the rule is platform::AppendLine's, in append_line.cpp): opened,
+// or made together with the folders missing on its path, and locked against other appenders for as
+// long as it lives. Raises rtl::Exception with the path and the reason.
+class AppendFile {
+  public:
+    explicit AppendFile(const std::string& path);
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile(); // lets go of the lock and the file
+
+    std::uint64_t Size() const;
+    // The last of the file's first `size` bytes; a line end when the file no longer has it.
+    char LastByte(std::uint64_t size) const;
+    // Writes the bytes at the end of the file and puts them on the disk: 0, or the system's error.
+    std::uint32_t Append(std::string_view bytes);
+    // Cuts the file back to `size` bytes and puts that on the disk, as far as the system lets it.
+    void CutBackTo(std::uint64_t size);
+    // Puts the name of a file that was just made on the disk too, where the system keeps it apart.
+    void KeepName();
+    // Raises rtl::Exception with the path and the system's text for the error.
+    [[noreturn]] void Fail(std::uint32_t error) const;
+
+  private:
+    std::string path_;
+    std::intptr_t handle_ = -1;
+};
 // Holds other programs' read-change-write of the file at `path` off while it lives, so that their
 // changes and this program's are merged, never lost. Waits for a holder elsewhere to let go.
 class FileLock {

@@ -12,6 +12,30 @@ std::string OpenErrorText(std::string_view path, std::string_view systemMessage)
     return "Cannot open file \"" + std::string(path) + "\". " + TrimSystemMessage(systemMessage);
 }
 
+std::string NotRegularFileReason(NotAFile what) {
+    const auto kind = [&]() -> std::string_view {
+        switch (what) {
+        case NotAFile::Folder:
+            return "папка";
+        case NotAFile::Pipe:
+            return "именованный канал";
+        case NotAFile::Device:
+            return "устройство";
+        case NotAFile::Socket:
+            return "сокет";
+        case NotAFile::Other:
+            break;
+        }
+        return {};
+    }();
+    if (kind.empty()) return "это не обычный файл";
+    return "это " + std::string(kind) + ", а не обычный файл";
+}
+
+std::string NotRegularFileText(std::string_view path, NotAFile what) {
+    return "Нельзя открыть «" + std::string(path) + "»: " + NotRegularFileReason(what);
+}
+
 std::string TrimSystemMessage(std::string_view message) {
     while (!message.empty()) {
         const auto last = static_cast<unsigned char>(message.back());

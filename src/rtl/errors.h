@@ -24,6 +24,13 @@ class EOutOfResources : public Exception {
 std::string ListIndexErrorText(long long index);
 // "Cannot open file "%s". %s", with the system's message trimmed of its closing blanks and periods.
 std::string OpenErrorText(std::string_view path, std::string_view systemMessage);
+// What a path names when it is not a regular file, which is never read: a pipe without a writer
+// would hold the reader forever, and a device such as /dev/zero never ends.
+enum class NotAFile { Folder, Pipe, Device, Socket, Other };
+// "Нельзя открыть «%s»: " and the reason below, naming the path.
+std::string NotRegularFileText(std::string_view path, NotAFile what);
+// "это папка, а не обычный файл" (or именованный канал, устройство, сокет); "это не обычный файл".
+std::string NotRegularFileReason(NotAFile what);
 // Cuts trailing spaces, control characters and periods off a system message.
 std::string TrimSystemMessage(std::string_view message);
 // The error box closes a text with a period unless it is empty or already ends in a character

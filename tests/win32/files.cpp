@@ -3,6 +3,8 @@
 
 #include "rtl/errors.h"
 
+#include <vector>
+
 #include <windows.h>
 
 namespace {
@@ -49,7 +51,17 @@ class OpenForWriting : public FileLock {
 } // namespace
 
 std::string MissingFileMessage() { return SystemText(ERROR_FILE_NOT_FOUND); }
-std::string FolderMessage() { return SystemText(ERROR_ACCESS_DENIED); }
+
+std::vector<NotAFile> NotRegularFiles(const std::string& folder) {
+    const std::string device = "устройство";
+    return {{folder, "папка"},
+            {"NUL", device},
+            {"con", device},
+            {"\\\\.\\NUL", device},
+            {folder + "\\CON.txt", device},
+            {folder + "\\com1 .log", device},
+            {"LPT1:", device}};
+}
 
 std::unique_ptr<FileLock> LockAgainstReading(const std::string& path) {
     return std::make_unique<OpenForWriting>(path);

@@ -1,5 +1,8 @@
 // Durable appends on POSIX systems: O_APPEND under flock, then fsync.
 #include "platform/files.h"
+#include "platform/native.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_kind.h"
 #include "rtl/errors.h"
 
 #include <cerrno>
@@ -12,22 +15,9 @@
 
 namespace platform {
 
+namespace native {
+
 namespace {
-
-class File {
-  public:
-    explicit File(int fd) : fd_(fd) {}
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    // Closing also lets go of the lock.
-    ~File() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 [[noreturn]] void Fail(const std::string& path, int error) {
     throw rtl::Exception(path + ": " + std::strerror(error));
@@ -46,73 +36,96 @@ void MakeFolders(const std::string& folder) {
     ::mkdir(folder.c_str(), 0700);
 }
 
+[[noreturn]] void FailNotRegular(const std::string& path, mode_t mode) {
+    throw rtl::Exception(path + ": " + rtl::NotRegularFileReason(KindOf(mode)));
+}
+
+// A regular file only: a FIFO's buffer, once full, would hold the writer, and a device takes the
+// lines to nowhere. One is not even opened when its status tells what it is.
 int Open(const std::string& path) {
-    const auto open = [&] { return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644); };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+    const auto open = [&] {
+        return ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    };
     int fd = open();
     if (fd < 0 && errno == ENOENT) {
         MakeFolders(FolderOf(path));
         fd = open();
     }
     if (fd < 0) Fail(path, errno);
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail(path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        FailNotRegular(path, info.st_mode);
+    }
+    // Writes to a regular file wait for the disk as before.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
-void Lock(const File& file, const std::string& path) {
-    while (::flock(file.get(), LOCK_EX) != 0)
-        if (errno != EINTR) Fail(path, errno);
-}
-
-// Whether a file of `size` bytes ends with a whole line.
-bool EndsWithLineEnd(const File& file, off_t size, const std::string& path) {
-    char last = '\n';
-    for (;;) {
-        const ssize_t got = ::pread(file.get(), &last, 1, size - 1);
-        if (got >= 0) return got == 0 || last == '\n';
-        if (errno != EINTR) Fail(path, errno);
-    }
-}
-
-// 0 once all is written, else the error.
-int WriteAll(const File& file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(file.get(), bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return errno;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return 0;
-}
-
-// So that a new file's name survives a power cut with its contents.
-void SyncFolder(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    File handle(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.get() >= 0) ::fsync(handle.get());
-}
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 } // namespace
 
-void AppendLine(const std::string& path, std::string_view header, std::string_view line) {
-    if (!line.ends_with('\n')) throw rtl::Exception(path + ": a line to append must end with its line end");
-    const File file(Open(path));
-    Lock(file, path);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) Fail(path, errno);
-    std::string bytes;
-    if (info.st_size == 0)
-        bytes = header;
-    else if (!EndsWithLineEnd(file, info.st_size, path))
-        bytes = "\n";
-    bytes += line;
-    int error = WriteAll(file, bytes);
-    if (error == 0 && ::fsync(file.get()) != 0) error = errno;
-    if (error != 0) {
-        // Nothing of a line that did not make it stays behind; the lines before it are the same.
-        if (::ftruncate(file.get(), info.st_size) == 0) ::fsync(file.get());
-        Fail(path, error);
+AppendFile::AppendFile(const std::string& path) : path_(path) {
+    const int fd = Open(path);
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        ::close(fd);
+        native::Fail(path, error);
     }
-    if (info.st_size == 0) SyncFolder(path);
+    handle_ = fd;
 }
+
+// Closing also lets go of the lock.
+AppendFile::~AppendFile() { ::close(Descriptor(handle_)); }
+
+std::uint64_t AppendFile::Size() const {
+    struct stat info {};
+    if (::fstat(Descriptor(handle_), &info) != 0) Fail(errno);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+char AppendFile::LastByte(std::uint64_t size) const {
+    char last = '\n';
+    for (;;) {
+        const ssize_t got = ::pread(Descriptor(handle_), &last, 1, static_cast<off_t>(size - 1));
+        if (got >= 0) return got == 0 ? '\n' : last;
+        if (errno != EINTR) Fail(errno);
+    }
+}
+
+std::uint32_t AppendFile::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(Descriptor(handle_), bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return static_cast<std::uint32_t>(errno);
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return ::fsync(Descriptor(handle_)) == 0 ? 0 : static_cast<std::uint32_t>(errno);
+}
+
+void AppendFile::CutBackTo(std::uint64_t size) {
+    if (::ftruncate(Descriptor(handle_), static_cast<off_t>(size)) == 0) ::fsync(Descriptor(handle_));
+}
+
+// So that a new file's name survives a power cut with its contents.
+void AppendFile::KeepName() {
+    const std::string folder = FolderOf(path_);
+    const FileDescriptor handle(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.get() >= 0) ::fsync(handle.get());
+}
+
+void AppendFile::Fail(std::uint32_t error) const { native::Fail(path_, static_cast<int>(error)); }
+
+} // namespace native
 
 std::string ReviewLogPath() {
     const char* data = std::getenv("XDG_DATA_HOME");

@@ -1,5 +1,7 @@
 // File reading and the 8-bit code page for the front ends on POSIX systems.
 #include "platform/native.h"
+#include "platform/posix/file_descriptor.h"
+#include "platform/posix/file_kind.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
@@ -101,20 +103,6 @@ class ReadAhead {
     std::thread thread_; // last: it starts once the rest is made
 };
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 [[noreturn]] void Fail(const std::string& path, int error) {
     throw rtl::EFOpenError(rtl::OpenErrorText(path, std::strerror(error)));
 }
@@ -126,18 +114,35 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+[[noreturn]] void FailNotRegular(const std::string& path, mode_t mode) {
+    throw rtl::EFOpenError(rtl::NotRegularFileText(path, KindOf(mode)));
+}
+
 } // namespace
 
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) Fail(path, errno);
+    // Only a regular file is read: a FIFO blocks its reader, /dev/zero never ends. A device is not
+    // even opened when its status tells what it is (an open of some has effects of its own).
     struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+    // Without waiting, in case it was swapped for a FIFO since: the open of one waits for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
+        const int error = errno;
+        // A socket is refused at the open; it is named for what it is all the same.
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+        Fail(path, error);
+    }
     if (::fstat(file.get(), &info) != 0) Fail(path, errno);
-    // A folder opens on POSIX but is no file to read; report it as Windows does, at the open.
-    if (S_ISDIR(info.st_mode)) Fail(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) FailNotRegular(path, info.st_mode);
+    // Reads of a regular file wait for the disk as before.
+    if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0)
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
 
+    // No more than the file held when it was opened: one that another program goes on writing to
+    // never keeps the reading (and the memory it takes) growing. One that shrank gives what it has.
     rtl::Bytes bytes;
-    bytes.Resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    bytes.Resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     if (arrived && bytes.size() >= kReadAheadFrom) {
         ReadAhead ahead(file.get(), bytes.data(), bytes.size());
@@ -158,19 +163,14 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
         });
     }
     bytes.Resize(filled);
-    // Files without a size (pipes, /proc) or that grew since: read on in pieces.
-    char chunk[65536];
-    while (const std::size_t got = ReadSome(file.get(), chunk, sizeof chunk)) {
-        bytes.Append(chunk, got);
-        if (arrived) arrived(bytes.data(), bytes.size());
-    }
     bytes.ShrinkToFit();
     return bytes;
 }
 
+// A regular file only, as ReadWholeFile reads: a path that names a FIFO or a device is no file to load.
 bool FileExists(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string ExpandFileName(const std::string& path) {

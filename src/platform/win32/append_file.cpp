@@ -1,15 +1,15 @@
 // Durable appends on Windows: a write at the end under a LockFileEx lock, then FlushFileBuffers.
 #include "platform/files.h"
 #include "platform/native.h"
-#include "platform/win32/handles.h"
+#include "platform/win32/file_kind.h"
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
 
 namespace platform {
 
-namespace {
+namespace native {
 
-using win32::UniqueHandle;
+namespace {
 
 // A reader of the file that shares it for reading only (as the file reading does) keeps writers out
 // for as long as it reads; a grade waits for it rather than being lost.
@@ -33,24 +33,36 @@ void MakeFolders(const std::wstring& folder) {
     CreateDirectoryW(folder.c_str(), nullptr);
 }
 
-UniqueHandle Open(const std::string& path) {
+[[noreturn]] void FailNotAFile(const std::string& path, rtl::NotAFile what) {
+    throw rtl::Exception(path + ": " + rtl::NotRegularFileReason(what));
+}
+
+// A file on a disk only: a device name or a pipe would take the lines to nowhere, or hold the
+// writer. A failed open holds nothing, so the tries need no owner; the file that opens is the caller's.
+HANDLE Open(const std::string& path) {
     const std::wstring wide = win32::Widen(path);
+    if (const auto what = win32::NotAFileByName(wide)) FailNotAFile(path, *what);
     const auto open = [&] {
-        return UniqueHandle(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     };
-    UniqueHandle file = open();
-    for (DWORD waited = 0; !file.valid() && GetLastError() == ERROR_SHARING_VIOLATION && waited < kSharedWait;
+    HANDLE file = open();
+    for (DWORD waited = 0;
+         file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION && waited < kSharedWait;
          waited += kSharedRetry) {
-        Sleep(kSharedRetry);
+        ::Sleep(kSharedRetry); // the system's: native::Sleep is the front end's, a clock of its own in tests
         file = open();
     }
-    if (!file.valid() && GetLastError() == ERROR_PATH_NOT_FOUND) {
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
         MakeFolders(FolderOf(wide));
         file = open();
     }
-    if (!file.valid()) Fail(path, GetLastError());
+    if (file == INVALID_HANDLE_VALUE) Fail(path, GetLastError());
+    if (const auto what = win32::NotAFileByHandle(file)) {
+        CloseHandle(file);
+        FailNotAFile(path, *what);
+    }
     return file;
 }
 
@@ -62,77 +74,83 @@ OVERLAPPED LockByte() {
     return at;
 }
 
-class Lock {
-  public:
-    Lock(const UniqueHandle& file, const std::string& path) : file_(file) {
-        // Asked without waiting and asked again: a waiting request of one thread was seen never to
-        // wake under Wine when another thread of the program let go of the lock.
-        for (DWORD waited = 0;; waited += kLockRetry) {
-            OVERLAPPED at = LockByte();
-            if (LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
-                return;
-            const DWORD error = GetLastError();
-            if (error != ERROR_LOCK_VIOLATION || waited >= kSharedWait) Fail(path, error);
-            Sleep(kLockRetry);
-        }
-    }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-    ~Lock() {
+void Lock(HANDLE file, const std::string& path) {
+    // Asked without waiting and asked again: a waiting request of one thread was seen never to
+    // wake under Wine when another thread of the program let go of the lock.
+    for (DWORD waited = 0;; waited += kLockRetry) {
         OVERLAPPED at = LockByte();
-        UnlockFileEx(file_.get(), 0, 1, 0, &at);
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return;
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION || waited >= kSharedWait) Fail(path, error);
+        ::Sleep(kLockRetry);
     }
+}
 
-  private:
-    const UniqueHandle& file_;
-};
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-bool Seek(const UniqueHandle& file, LONGLONG offset, DWORD from) {
+bool Seek(HANDLE file, LONGLONG offset, DWORD from) {
     LARGE_INTEGER to{};
     to.QuadPart = offset;
-    return SetFilePointerEx(file.get(), to, nullptr, from);
-}
-
-bool EndsWithLineEnd(const UniqueHandle& file, LONGLONG size, const std::string& path) {
-    char last = '\n';
-    DWORD got = 0;
-    if (!Seek(file, size - 1, FILE_BEGIN) || !ReadFile(file.get(), &last, 1, &got, nullptr))
-        Fail(path, GetLastError());
-    return got == 0 || last == '\n';
-}
-
-// ERROR_SUCCESS once all is written and on the disk, else the error.
-DWORD WriteAndFlush(const UniqueHandle& file, std::string_view bytes) {
-    if (!Seek(file, 0, FILE_END)) return GetLastError();
-    while (!bytes.empty()) {
-        DWORD put = 0;
-        if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
-            return GetLastError();
-        bytes.remove_prefix(put);
-    }
-    return FlushFileBuffers(file.get()) ? ERROR_SUCCESS : GetLastError();
+    return SetFilePointerEx(file, to, nullptr, from);
 }
 
 } // namespace
 
-void AppendLine(const std::string& path, std::string_view header, std::string_view line) {
-    if (!line.ends_with('\n')) throw rtl::Exception(path + ": a line to append must end with its line end");
-    const UniqueHandle file = Open(path);
-    const Lock lock(file, path);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) Fail(path, GetLastError());
-    std::string bytes;
-    if (size.QuadPart == 0)
-        bytes = header;
-    else if (!EndsWithLineEnd(file, size.QuadPart, path))
-        bytes = "\n";
-    bytes += line;
-    if (const DWORD error = WriteAndFlush(file, bytes); error != ERROR_SUCCESS) {
-        // Nothing of a line that did not make it stays behind; the lines before it are the same.
-        if (Seek(file, size.QuadPart, FILE_BEGIN) && SetEndOfFile(file.get())) FlushFileBuffers(file.get());
-        Fail(path, error);
+AppendFile::AppendFile(const std::string& path) : path_(path) {
+    const HANDLE file = Open(path);
+    try {
+        Lock(file, path);
+    } catch (...) {
+        CloseHandle(file);
+        throw;
     }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
 }
+
+AppendFile::~AppendFile() {
+    OVERLAPPED at = LockByte();
+    UnlockFileEx(Handle(handle_), 0, 1, 0, &at);
+    CloseHandle(Handle(handle_));
+}
+
+std::uint64_t AppendFile::Size() const {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(Handle(handle_), &size)) Fail(GetLastError());
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+char AppendFile::LastByte(std::uint64_t size) const {
+    char last = '\n';
+    DWORD got = 0;
+    if (!Seek(Handle(handle_), static_cast<LONGLONG>(size) - 1, FILE_BEGIN) ||
+        !ReadFile(Handle(handle_), &last, 1, &got, nullptr))
+        Fail(GetLastError());
+    return got == 0 ? '\n' : last;
+}
+
+std::uint32_t AppendFile::Append(std::string_view bytes) {
+    const HANDLE file = Handle(handle_);
+    if (!Seek(file, 0, FILE_END)) return GetLastError();
+    while (!bytes.empty()) {
+        DWORD put = 0;
+        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
+            return GetLastError();
+        bytes.remove_prefix(put);
+    }
+    return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
+}
+
+void AppendFile::CutBackTo(std::uint64_t size) {
+    const HANDLE file = Handle(handle_);
+    if (Seek(file, static_cast<LONGLONG>(size), FILE_BEGIN) && SetEndOfFile(file)) FlushFileBuffers(file);
+}
+
+// NTFS keeps a new file's name with its metadata, which FlushFileBuffers has put on the disk.
+void AppendFile::KeepName() {}
+
+void AppendFile::Fail(std::uint32_t error) const { native::Fail(path_, error); }
+
+} // namespace native
 
 std::string ReviewLogPath() {
     const std::string settings = native::SettingsPath();

@@ -1,23 +1,100 @@
 // File reading and the 8-bit code page on Windows.
 #include "platform/native.h"
+#include "platform/win32/file_kind.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/wide.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
+#include <optional>
+
+namespace platform::win32 {
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// "\\.\…" (or with forward slashes): the system's device namespace, no file of the learner's.
+bool InDeviceNamespace(const std::wstring& path) {
+    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'.' &&
+           IsSeparator(path[3]);
+}
+
+// "\\?\…": the name is taken as it is written, device names and all, so that only the opened
+// handle tells what it is.
+bool Literal(const std::wstring& path) {
+    return path.size() >= 4 && path[0] == L'\\' && path[1] == L'\\' && path[2] == L'?' && path[3] == L'\\';
+}
+
+// The names that Windows gives a device in every folder, with any extension and trailing blanks:
+// "CON", "nul.txt", "C:\dir\COM1 .log", "LPT1:".
+bool IsDeviceName(const std::wstring& path) {
+    std::size_t from = path.size();
+    while (from > 0 && !IsSeparator(path[from - 1]))
+        --from;
+    std::wstring name = path.substr(from);
+    if (from == 0 && name.size() >= 2 && name[1] == L':') name.erase(0, 2); // "C:NUL"
+    name = name.substr(0, name.find_first_of(L".:"));
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    for (wchar_t& c : name)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"})
+        if (name == device) return true;
+    // COM0 to COM9 and LPT0 to LPT9, with the superscript digits Windows also takes.
+    if (name.size() != 4 || (name.compare(0, 3, L"COM") != 0 && name.compare(0, 3, L"LPT") != 0))
+        return false;
+    const wchar_t digit = name[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+} // namespace
+
+// What the path names when its name or attributes already tell that it is no regular file; the
+// device is then not even opened (an open of a port or a console has effects of its own).
+std::optional<rtl::NotAFile> NotAFileByName(const std::wstring& path) {
+    if (!Literal(path) && (InDeviceNamespace(path) || IsDeviceName(path))) return rtl::NotAFile::Device;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return rtl::NotAFile::Folder;
+    return std::nullopt;
+}
+
+// What an opened handle is when it is not a file on a disk.
+std::optional<rtl::NotAFile> NotAFileByHandle(HANDLE file) {
+    switch (GetFileType(file)) {
+    case FILE_TYPE_DISK:
+        return std::nullopt;
+    case FILE_TYPE_PIPE:
+        return rtl::NotAFile::Pipe;
+    case FILE_TYPE_CHAR:
+        return rtl::NotAFile::Device;
+    default:
+        return rtl::NotAFile::Other;
+    }
+}
+
+} // namespace platform::win32
 
 namespace platform::native {
 
+using win32::NotAFileByHandle;
+using win32::NotAFileByName;
 using win32::UniqueHandle;
 
 rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arrived) {
+    // Only a file on a disk is read: a console or a pipe waits for input before any read returns.
+    const std::wstring wide = win32::Widen(path);
+    if (const auto what = NotAFileByName(wide)) throw rtl::EFOpenError(rtl::NotRegularFileText(path, *what));
     // Shared for reading only: a file that another program holds open for writing is refused.
-    UniqueHandle file(CreateFileW(win32::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         const DWORD error = GetLastError();
         throw rtl::EFOpenError(rtl::OpenErrorText(path, win32::SystemMessage(error)));
     }
+    if (const auto what = NotAFileByHandle(file.get()))
+        throw rtl::EFOpenError(rtl::NotRegularFileText(path, *what));
 
     LARGE_INTEGER size{};
     rtl::Bytes bytes;
@@ -46,9 +123,18 @@ rtl::Bytes ReadWholeFile(const std::string& path, const rtl::BytesArrived& arriv
 
 std::string AnsiToUtf8(std::string_view bytes) { return win32::Narrow(win32::Widen(bytes, CP_ACP)); }
 
+// A file on a disk only, as ReadWholeFile reads: a device name or a pipe is no file to load.
 bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const std::wstring wide = win32::Widen(path);
+    if (NotAFileByName(wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    // Opened for no access at all, which reads nothing and waits for nobody, only to ask its type.
+    const UniqueHandle file(CreateFileW(wide.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A file another program holds with no sharing at all is there all the same; its load says why
+    // it cannot be read.
+    if (!file.valid()) return GetLastError() == ERROR_SHARING_VIOLATION;
+    return !NotAFileByHandle(file.get());
 }
 
 std::string ExpandFileName(const std::string& path) {
