@@ -6,7 +6,7 @@
 #include "platform/system.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
-#include "shell/saved_state.h"
+#include "shell/program.h"
 
 #include <algorithm>
 #include <string_view>

@@ -448,14 +448,14 @@ TEST_F(SavedStateTest, APathThatIsNoRegularFileNeverHoldsTheStart) {
         headless::Reset();
         Restart({}, [&] { WriteSettings("[Dictionary]\r\nPath=" + c.path + "\r\n"); });
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
-        EXPECT_EQ(Form1->DictionaryPath, c.path) << "the path is still remembered";
+        EXPECT_EQ(Form1->Learner.Words.Path, c.path) << "the path is still remembered";
         EXPECT_EQ(Take(), firstStart);
 
         Restart({c.path});
         // Named as the command line made it: absolute.
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Нельзя открыть «" + Form1->StartDictionary +
                                                        "»: это " + c.kind + ", а не обычный файл."});
-        EXPECT_EQ(Form1->WordList.Count(), 0);
+        EXPECT_EQ(Form1->Learner.Words.WordList.Count(), 0);
     }
 }
 
