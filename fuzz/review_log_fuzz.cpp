@@ -4,7 +4,7 @@
 // as a log (well-formed lines with now and then a damaged field, a bad escape, a CR, a missing line
 // end, a header or a byte-order mark), which random bytes seldom are, so that the reader's paths for
 // good lines are met as often as those for bad ones.
-#include "arriving.h"
+#include "arrival.h"
 #include "learn/review_log.h"
 
 #include <cstdint>
@@ -35,6 +35,20 @@ struct Reading {
 
 bool IsLeap(long year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
+// The days from 1970-01-01 to the first of January of each year 0 to 9999, counted a year at a
+// time, once: counted afresh for each line they cost more than all the other checks.
+const std::vector<long>& DaysBeforeYear() {
+    static const std::vector<long> days = [] {
+        std::vector<long> table(10000);
+        for (long y = 1970; y < 10000; ++y)
+            table[static_cast<std::size_t>(y)] = (y == 1970 ? 0 : table[static_cast<std::size_t>(y - 1)] + (IsLeap(y - 1) ? 366 : 365));
+        for (long y = 1969; y >= 0; --y)
+            table[static_cast<std::size_t>(y)] = table[static_cast<std::size_t>(y + 1)] - (IsLeap(y) ? 366 : 365);
+        return table;
+    }();
+    return days;
+}
+
 // Counted a year and a month at a time, without a formula.
 std::optional<learn::Time> PlainTime(const std::string& text) {
     const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
@@ -50,11 +64,7 @@ std::optional<learn::Time> PlainTime(const std::string& text) {
     if (month < 1 || month > 12 || day < 1 || day > lengths[month - 1] || hour > 23 || minute > 59 ||
         second > 59)
         return std::nullopt;
-    long days = 0;
-    for (long y = 1970; y < year; ++y)
-        days += IsLeap(y) ? 366 : 365;
-    for (long y = year; y < 1970; ++y)
-        days -= IsLeap(y) ? 366 : 365;
+    long days = DaysBeforeYear()[static_cast<std::size_t>(year)];
     for (long m = 1; m < month; ++m)
         days += lengths[m - 1];
     days += day - 1;
@@ -77,13 +87,11 @@ std::optional<std::string> PlainCard(const std::string& text) {
 }
 
 std::vector<std::string> Split(const std::string& text, char at) {
-    std::vector<std::string> parts{""};
-    for (const char c : text) {
-        if (c == at)
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(at, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
     return parts;
 }
 
@@ -134,7 +142,7 @@ void CheckRead(const std::string& text, const std::vector<std::size_t>& pieces) 
     Reading pieced;
     learn::LogReader reader([&](const learn::Review& review) { pieced.reviews.push_back(Own(review)); });
     const rtl::Bytes bytes =
-        ArriveInPieces(text, pieces, [&](char* data, std::size_t filled) { reader.Feed(data, filled); });
+        ArriveInPiecesCheaply(text, pieces, [&](char* data, std::size_t filled) { reader.Feed(data, filled); });
     reader.Finish(bytes.data(), bytes.size());
     pieced.skipped = reader.Skipped();
     Require(pieced == expected);
