@@ -7,6 +7,7 @@
 #include "arrival.h"
 #include "learn/review_log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -157,11 +158,14 @@ void CheckRead(const std::string& text, const std::vector<std::size_t>& pieces) 
     }
 }
 
-// Four bytes a line: mostly well formed, now and then damaged in one place.
+// Four bytes a line: mostly well formed, now and then damaged in one place. At most 128 lines, from
+// the input's first 512 bytes: each line costs its reading four times over, and more lines of the
+// same kinds meet nothing new.
 std::string SpelledLog(const std::uint8_t* data, std::size_t size) {
     const char* const pieces[] = {"кот", " = ", "cat", "\\t", "\\\\", "\\n",
                                   "\\r", "\\x", "\t",  "\r",  "Ё",    "\\"};
     std::string out;
+    size = std::min<std::size_t>(size, 512);
     for (std::size_t i = 0; i + 3 < size; i += 4) {
         const std::uint32_t v =
             data[i] | data[i + 1] << 8 | data[i + 2] << 16 | std::uint32_t{data[i + 3]} << 24;

@@ -27,7 +27,7 @@ fi
 declare -A seeds=([load_fuzz]=load [load_fuzz_words]=load [spin_fuzz]=spin [ini_fuzz]=ini
                   [review_log_fuzz]=review_log)
 declare -A max_len=([load_fuzz]=1024 [load_fuzz_words]=1024 [spin_fuzz]=64 [ini_fuzz]=2048
-                    [review_log_fuzz]=2048)
+                    [review_log_fuzz]=1024)
 all=(load_fuzz load_fuzz_words spin_fuzz ini_fuzz review_log_fuzz)
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
