@@ -1,6 +1,6 @@
 #pragma once
 // A file's bytes handed over in pieces, as the tests' ArriveInPieces does, at a cost that grows with
-// the file rather than with its square: the first pieces each come in a new buffer that keeps what
+// the file rather than with its square: the first 16 pieces each come in a new buffer that keeps what
 // the one before held (changes made in place included), so that a reader that keeps a pointer from
 // one piece to the next reads freed memory; after those, a new buffer comes only when the bytes
 // outgrow the one they are in, half as large again, as a buffer that grows moves. The room past
@@ -16,7 +16,7 @@
 
 inline rtl::Bytes ArriveInPiecesCheaply(const std::string& bytes, const std::vector<std::size_t>& pieces,
                                         const rtl::BytesArrived& arrived) {
-    constexpr std::size_t movedEachTime = 64;
+    constexpr std::size_t movedEachTime = 16;
     rtl::Bytes buffer;
     std::size_t k = 0;
     for (std::size_t filled = 0; filled < bytes.size(); ++k) {

@@ -214,16 +214,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < std::min<std::size_t>(size, 4); ++i)
         pieces.push_back(1 + data[i] % 67);
     if (pieces.empty()) pieces.push_back(1);
-    // One of the ten lists below has its ends tried.
-    const unsigned outside = size > 0 ? data[size - 1] % 10 : 0;
+    // The input's last byte chooses which of the six lists below has its ends tried, and how the
+    // spelled text is written: with a UTF-8 byte-order mark or without, in UTF-16 of one byte order
+    // or the other. Each input checks three texts rather than all five.
+    const unsigned last = size > 0 ? data[size - 1] : 0;
+    const unsigned outside = last % 6;
     CheckLoad(bytes, pieces, outside);
 
     const std::vector<long> spelled = Spelled(data, size);
     const std::string utf8 = SpelledUtf8(spelled);
     Require(rtl::IsValidUtf8(utf8) == PlainValidUtf8(utf8));
-    CheckLoad(utf8, pieces, outside - 2);
-    CheckLoad("\xEF\xBB\xBF" + utf8, pieces, outside - 4);
-    CheckLoad(SpelledUtf16(spelled, false), pieces, outside - 6);
-    CheckLoad(SpelledUtf16(spelled, true), pieces, outside - 8);
+    CheckLoad(last / 6 % 2 ? "\xEF\xBB\xBF" + utf8 : utf8, pieces, outside - 2);
+    CheckLoad(SpelledUtf16(spelled, last / 12 % 2 != 0), pieces, outside - 4);
     return 0;
 }

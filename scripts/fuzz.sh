@@ -21,13 +21,14 @@ if [[ $# -gt 0 && "$1" =~ ^[0-9]+$ ]]; then
 fi
 [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || usage
 
-# Each target: its seeds in fuzz/corpus/ and the longest input it is given. The reference checks
-# are plain and slow by design; what they guard (the scan's words, the pieces a file arrives in,
-# every 16th line kept, a line's fields) is all met well inside these lengths.
+# Each target: its seeds in fuzz/corpus/ and the longest input it is given. A run's cost grows with
+# its input (a spelled text is up to four times as long), and every edge the corpus reaches is
+# already reached with its inputs cut to 128 bytes: the 32-byte chunks of the scan, the 16 lines
+# of a kept start and the pieces a file arrives in are all met well inside these lengths.
 declare -A seeds=([load_fuzz]=load [load_fuzz_words]=load [spin_fuzz]=spin [ini_fuzz]=ini
                   [review_log_fuzz]=review_log)
-declare -A max_len=([load_fuzz]=1024 [load_fuzz_words]=1024 [spin_fuzz]=64 [ini_fuzz]=2048
-                    [review_log_fuzz]=1024)
+declare -A max_len=([load_fuzz]=512 [load_fuzz_words]=512 [spin_fuzz]=64 [ini_fuzz]=1024
+                    [review_log_fuzz]=512)
 all=(load_fuzz load_fuzz_words spin_fuzz ini_fuzz review_log_fuzz)
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
