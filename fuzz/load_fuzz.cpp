@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ void Require(bool ok) {
 
 // Well-formed UTF-8 by the rules, one byte at a time: the shortest form, no surrogates, at most
 // U+10FFFF.
-bool PlainValidUtf8(const std::string& text) {
+bool PlainValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
@@ -172,10 +173,11 @@ void CheckList(const rtl::LineList& list, const Reading& expected, bool outside)
     int walked = 0;
     list.ForEach([&](int i, std::string_view line) {
         Require(i == walked++);
-        Require(PlainValidUtf8(std::string(line)));
+        Require(PlainValidUtf8(line));
         const std::string& plain = expected.lines[static_cast<std::size_t>(i)];
         Require(line == (list.IsUtf8() ? plain : rtl::Cp1251ToUtf8(plain)));
-        if (looked(i)) Require(line == list[i]);
+        // Each place among the 16 again, for the index's own decoding.
+        if (i % 5 == 0) Require(line == list[i]);
     });
     Require(walked == list.Count());
     // Lines outside the list raise the list's error rather than read past it. A throw costs as much
