@@ -55,6 +55,8 @@ trap 'rm -rf "$work"' EXIT
 # One target: JOBS processes on one corpus, then one pass over the corpus they left for the
 # coverage it reaches. Writes a line "runs cov ft inputs status" to $work/NAME/result.
 run_target() {
+  # In a background job of its own: a failing step is a finding to count, not the end of the script.
+  set +e
   local name=$1 dir=$work/$1
   mkdir -p "$dir/corpus" "$dir/artifacts"
   cp "fuzz/corpus/${seeds[$name]}"/* "$dir/corpus/"
@@ -68,7 +70,8 @@ run_target() {
   compgen -G "$dir/artifacts/*" >/dev/null && status=1
   local runs=0 n
   for ((j = 1; j <= jobs; j++)); do
-    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/job$j.log")
+    # A process that found something prints its figures twice.
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/job$j.log" | tail -n 1)
     runs=$((runs + ${n:-0}))
   done
   local cov=- ft=-
@@ -84,9 +87,12 @@ run_target() {
   fi
 }
 
+# A target's result line; one that ended without one (the script's own fault) counts as failed.
+result() { cat "$work/$1/result" 2>/dev/null || echo "0 - - 0 1"; }
+
 report() {
   local name=$1 runs cov ft inputs status
-  read -r runs cov ft inputs status <"$work/$name/result"
+  read -r runs cov ft inputs status < <(result "$name")
   printf '%s: %d runs in %d s with %d job(s), %d/s; cov %s ft %s, %d inputs in its corpus%s\n' \
     "$name" "$runs" "$seconds" "$jobs" $((runs / seconds)) "$cov" "$ft" "$inputs" \
     "$([[ $status -eq 0 ]] || echo "; FOUND A FAULT, kept in $findings/$name/")"
@@ -127,7 +133,7 @@ failed=0
 echo
 printf '%-16s %12s %9s %7s %7s %8s  %s\n' target runs runs/s cov ft inputs result
 for name in "${targets[@]}"; do
-  read -r runs cov ft inputs status <"$work/$name/result"
+  read -r runs cov ft inputs status < <(result "$name")
   printf '%-16s %12d %9d %7s %7s %8d  %s\n' "$name" "$runs" $((runs / seconds)) "$cov" "$ft" "$inputs" \
     "$([[ $status -eq 0 ]] && echo clean || echo FAULT)"
   [[ $status -eq 0 ]] || failed=1
