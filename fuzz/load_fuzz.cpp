@@ -2,8 +2,9 @@
 // into lines, the first line without "=", and every line decoded for showing, checked against a
 // plain byte-by-byte reading of the same rules. The same
 // input is also spelled as dictionary-like text (long runs of ASCII and of Cyrillic letters, line
-// ends, signs, and now and then a zero or a malformed piece) in UTF-8 and in UTF-16 of both byte
-// orders, which random bytes seldom are, so the word-at-a-time paths meet all they must handle.
+// ends, signs, and now and then a zero or a malformed piece) in UTF-8, with or without a byte-order
+// mark, and in UTF-16 of either byte order, which random bytes seldom are, so the word-at-a-time
+// paths meet all they must handle.
 #include "arrival.h"
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"
