@@ -8,6 +8,7 @@
 #include "learn/review_log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -94,39 +95,49 @@ std::optional<std::string> PlainCard(std::string_view text) {
     return card;
 }
 
-// Views into the text: the reference reads each line several times over, and a copy of each piece
-// cost more than the rest of the reading under ASan.
-std::vector<std::string_view> Split(std::string_view text, char at) {
-    std::vector<std::string_view> parts;
+// The first four tab-separated fields of a line, views into it, and whether it has four: a vector
+// of pieces for each line cost more than the rest of its reading under ASan.
+struct Fields {
+    std::array<std::string_view, 4> field;
+    bool four = false;
+};
+
+Fields FirstFour(std::string_view line) {
+    Fields f;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(at, start)) != std::string_view::npos; start = end + 1)
-        parts.push_back(text.substr(start, end - start));
-    parts.push_back(text.substr(start));
-    return parts;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t end = line.find('\t', start);
+        f.field[k] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end == std::string_view::npos) {
+            f.four = k == 3;
+            return f;
+        }
+        start = end + 1;
+    }
+    f.four = true;
+    return f;
 }
 
 std::optional<Owned> PlainLine(std::string_view line) {
-    const std::vector<std::string_view> fields = Split(line, '\t');
-    if (fields.size() < 4) return std::nullopt;
-    const auto time = PlainTime(fields[0]);
-    const std::string_view grade = fields[1];
-    const std::string_view ms = fields[2];
+    const Fields fields = FirstFour(line);
+    if (!fields.four) return std::nullopt;
+    const auto time = PlainTime(fields.field[0]);
+    const std::string_view grade = fields.field[1];
+    const std::string_view ms = fields.field[2];
     const bool msDigits =
         !ms.empty() && ms.size() <= 9 && ms.find_first_not_of("0123456789") == std::string_view::npos;
-    const auto card = PlainCard(fields[3]);
+    const auto card = PlainCard(fields.field[3]);
     if (!time || grade.size() != 1 || grade[0] < '1' || grade[0] > '4' || !msDigits || !card)
         return std::nullopt;
     return Owned{*time, grade[0] - '0', static_cast<std::uint32_t>(Number(ms)), *card};
 }
 
-Reading PlainReading(const std::string& text) {
+Reading PlainReading(std::string_view text) {
     Reading r;
-    std::vector<std::string_view> lines = Split(text, '\n');
-    // What follows the last line end is a line cut short, when there is any.
-    if (!lines.back().empty()) ++r.skipped;
-    lines.pop_back();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string_view line = lines[i];
+    // Line by line; what follows the last line end is a line cut short, when there is any.
+    std::size_t start = 0;
+    for (std::size_t i = 0, end; (end = text.find('\n', start)) != std::string_view::npos; ++i, start = end + 1) {
+        std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (i == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
         if (i == 0 && line == "time\tgrade\tms\tcard") continue;
@@ -135,6 +146,7 @@ Reading PlainReading(const std::string& text) {
         else
             ++r.skipped;
     }
+    if (start < text.size()) ++r.skipped;
     return r;
 }
 
