@@ -2,9 +2,10 @@
 // into lines, the first line without "=", and every line decoded for showing, checked against a
 // plain byte-by-byte reading of the same rules. The same
 // input is also spelled as dictionary-like text (long runs of ASCII and of Cyrillic letters, line
-// ends, signs, and now and then a zero or a malformed piece) in UTF-8 and in UTF-16 of both byte
-// orders, which random bytes seldom are, so the word-at-a-time paths meet all they must handle.
-#include "arriving.h"
+// ends, signs, and now and then a zero or a malformed piece) in UTF-8, with or without a byte-order
+// mark, and in UTF-16 of either byte order, which random bytes seldom are, so the word-at-a-time
+// paths meet all they must handle.
+#include "arrival.h"
 #include "rtl/encoding.h"
 #include "rtl/linelist.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,7 +26,7 @@ void Require(bool ok) {
 
 // Well-formed UTF-8 by the rules, one byte at a time: the shortest form, no surrogates, at most
 // U+10FFFF.
-bool PlainValidUtf8(const std::string& text) {
+bool PlainValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
@@ -157,42 +159,51 @@ std::string SpelledUtf16(const std::vector<long>& pieces, bool bigEndian) {
     return out;
 }
 
-void CheckList(const rtl::LineList& list, const Reading& expected) {
+void CheckList(const rtl::LineList& list, const Reading& expected, bool outside) {
     Require(list.Count() == static_cast<int>(expected.lines.size()));
     Require(list.FirstLineWithout('=') == expected.FirstWithout('='));
     Require(list.FirstLineWithout('a') == expected.FirstWithout('a'));
+    // A line by its index is found from the kept start before it, up to 15 lines back; past the
+    // first 256 lines every 7th is looked up, which still meets each place among the 16.
+    const auto looked = [&](int i) { return i < 256 || i % 7 == 0; };
     for (int i = 0; i < list.Count(); ++i) {
+        if (!looked(i)) continue;
         Require(list.Raw(i) == expected.lines[static_cast<std::size_t>(i)]);
-        const std::string shown = list[i];
-        Require(PlainValidUtf8(shown));
-        if (list.IsUtf8()) Require(shown == expected.lines[static_cast<std::size_t>(i)]);
     }
-    // One walk over the lines gives each as its index does.
+    // One walk over the lines gives each as it is and as its index does.
     int walked = 0;
     list.ForEach([&](int i, std::string_view line) {
         Require(i == walked++);
-        Require(line == list[i]);
+        Require(PlainValidUtf8(line));
+        const std::string& plain = expected.lines[static_cast<std::size_t>(i)];
+        Require(line == (list.IsUtf8() ? plain : rtl::Cp1251ToUtf8(plain)));
+        // Each place among the 16 again, for the index's own decoding.
+        if (i % 5 == 0) Require(line == list[i]);
     });
     Require(walked == list.Count());
-    // Lines outside the list raise the list's error rather than read past it.
-    for (const long long outside : {-1LL, static_cast<long long>(list.Count())}) {
+    // Lines outside the list raise the list's error rather than read past it. A throw costs as much
+    // as the rest of the checks together under ASan (it sweeps the stack of returned frames), so each
+    // input tries it on one of its lists, chosen by the input.
+    if (!outside) return;
+    for (const long long index : {-1LL, static_cast<long long>(list.Count())}) {
         try {
-            (void)list[outside];
+            (void)list[index];
             Require(false);
         } catch (const std::exception&) {
         }
     }
 }
 
-void CheckLoad(const std::string& bytes, const std::vector<std::size_t>& pieces) {
+// `outside`: which of the two lists, 0 or 1, has its ends tried; any other value neither.
+void CheckLoad(const std::string& bytes, const std::vector<std::size_t>& pieces, unsigned outside) {
     const Reading expected = PlainReading(bytes);
     rtl::LineList list;
     list.LoadFromBytes(bytes, rtl::Cp1251ToUtf8);
-    CheckList(list, expected);
+    CheckList(list, expected, outside == 0);
     rtl::LineList pieced;
-    pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPieces(bytes, pieces, arrived); },
+    pieced.LoadFromFile([&](const rtl::BytesArrived& arrived) { return ArriveInPiecesCheaply(bytes, pieces, arrived); },
                         rtl::Cp1251ToUtf8);
-    CheckList(pieced, expected);
+    CheckList(pieced, expected, outside == 1);
 }
 
 } // namespace
@@ -206,14 +217,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < std::min<std::size_t>(size, 4); ++i)
         pieces.push_back(1 + data[i] % 67);
     if (pieces.empty()) pieces.push_back(1);
-    CheckLoad(bytes, pieces);
+    // The input's last byte chooses which of the six lists below has its ends tried, and how the
+    // spelled text is written: with a UTF-8 byte-order mark or without, in UTF-16 of one byte order
+    // or the other. Each input checks three texts rather than all five.
+    const unsigned last = size > 0 ? data[size - 1] : 0;
+    const unsigned outside = last % 6;
+    CheckLoad(bytes, pieces, outside);
 
     const std::vector<long> spelled = Spelled(data, size);
     const std::string utf8 = SpelledUtf8(spelled);
     Require(rtl::IsValidUtf8(utf8) == PlainValidUtf8(utf8));
-    CheckLoad(utf8, pieces);
-    CheckLoad("\xEF\xBB\xBF" + utf8, pieces);
-    CheckLoad(SpelledUtf16(spelled, false), pieces);
-    CheckLoad(SpelledUtf16(spelled, true), pieces);
+    CheckLoad(last / 6 % 2 ? "\xEF\xBB\xBF" + utf8 : utf8, pieces, outside - 2);
+    CheckLoad(SpelledUtf16(spelled, last / 12 % 2 != 0), pieces, outside - 4);
     return 0;
 }
