@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Shakes out races: runs the Linux and/or Windows test suites N times in a row while a CPU hog
 # keeps every core busy, then prints for each test how many of the runs failed. Not part of ./test.
-# Usage: scripts/repeat-tests.sh [N] [linux|windows|all]   (defaults: 5 all)
+# Usage: scripts/repeat-tests.sh [--cpu K] [--only REGEX] [N] [linux|windows|all]   (defaults: 5 all)
+#   --cpu K       K busy workers instead of one per core (a shared machine keeps some cores for others)
+#   --only REGEX  only the tests whose names match (CTest's -R), e.g. '_session$' for the Linux sessions
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() { echo "usage: $0 [--cpu K] [--only REGEX] [N] [linux|windows|all]" >&2; exit 2; }
+workers=$(nproc)
+only=()
+while [[ $# -gt 0 && $1 == --* ]]; do
+  case "$1" in
+    --cpu) [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || usage; workers=$2; shift 2 ;;
+    --only) [[ $# -ge 2 && -n "$2" ]] || usage; only=(-R "$2"); shift 2 ;;
+    *) usage ;;
+  esac
+done
 runs=${1:-5}
 which=${2:-all}
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [N] [linux|windows|all]" >&2; exit 2; }
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
 case "$which" in
   linux) suites=(linux) ;;
   windows) suites=(windows) ;;
   all) suites=(linux windows) ;;
-  *) echo "usage: $0 [N] [linux|windows|all]" >&2; exit 2 ;;
+  *) usage ;;
 esac
 export LANG="${LANG:-C.UTF-8}"
 
@@ -48,10 +60,10 @@ for suite in "${suites[@]}"; do
   fi
 done
 
-# The hog: one busy worker per core, for as long as the runs take.
-stress-ng --cpu "$(nproc)" --cpu-method int64 --quiet &
+# The hog: busy workers (one per core unless told), for as long as the runs take.
+stress-ng --cpu "$workers" --cpu-method int64 --quiet &
 hog_pid=$!
-echo "CPU hog running on $(nproc) cores (stress-ng, pid $hog_pid)"
+echo "CPU hog: $workers busy workers on $(nproc) cores (stress-ng, pid $hog_pid)"
 
 for ((run = 1; run <= runs; run++)); do
   for suite in "${suites[@]}"; do
@@ -59,17 +71,18 @@ for ((run = 1; run <= runs; run++)); do
     [[ $suite == windows ]] && preset=$WINDOWS_PRESET
     echo "=== run $run of $runs: $suite suite ($preset) ==="
     status=0
-    ctest --preset "$preset" --output-junit "$results/$suite-$run.xml" || status=$?
+    ctest --preset "$preset" "${only[@]}" --output-junit "$results/$suite-$run.xml" || status=$?
     echo "=== run $run of $runs: $suite suite ended with status $status ==="
   done
 done
 
 # Per test: the runs it took part in and those it failed (a time-out counts as a failure).
-python3 - "$results" "${suites[@]}" <<'PY'
+workers=$workers python3 - "$results" "${suites[@]}" <<'PY'
 import glob, os, sys
 import xml.etree.ElementTree as ET
 
 folder, suites = sys.argv[1], sys.argv[2:]
+workers = os.environ["workers"]
 for suite in suites:
     counts = {}
     files = sorted(glob.glob(os.path.join(folder, f"{suite}-*.xml")))
@@ -79,7 +92,7 @@ for suite in suites:
             failed = case.get("status") == "fail" or case.find("failure") is not None or case.find("error") is not None
             ran, bad = counts.get(name, (0, 0))
             counts[name] = (ran + 1, bad + (1 if failed else 0))
-    print(f"\n{suite} suite: {len(files)} runs under load")
+    print(f"\n{suite} suite: {len(files)} runs under load ({workers} busy workers)")
     print(f"{'test':<60} {'runs':>5} {'failed':>7}")
     for name, (ran, bad) in sorted(counts.items(), key=lambda item: (-item[1][1], item[0])):
         print(f"{name:<60} {ran:>5} {bad:>7}")
