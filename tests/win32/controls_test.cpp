@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,8 +40,36 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// Each press of a key turns over its toggle bit in this thread's key state, which the system
+// updates as the thread takes the key's messages: once every key of the input has turned its bit
+// over and is up again, the thread has taken all of the input, whatever the machine's load.
+struct KeysTaken {
+    std::vector<std::pair<int, SHORT>> keys; // a key and its toggle bit before the input
+
+    explicit KeysTaken(const std::vector<int>& pressed) {
+        for (const int key : pressed)
+            if (std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; }) ==
+                keys.end())
+                keys.emplace_back(key, static_cast<SHORT>(GetKeyState(key) & 1));
+    }
+    // Waits for it; a failure says which keys the thread had not taken.
+    void Wait(const std::vector<int>& pressed) const {
+        auto pending = [&] {
+            std::string left;
+            for (const auto& [key, before] : keys) {
+                const auto presses = std::count(pressed.begin(), pressed.end(), key);
+                const bool turned = ((GetKeyState(key) & 1) != before) == (presses % 2 == 1);
+                if (!turned || (GetKeyState(key) & 0x8000)) left += " " + std::to_string(key);
+            }
+            return left;
+        };
+        EXPECT_TRUE(RunMessagesUntil([&] { return pending().empty(); }))
+            << "the thread has not taken the input of the keys" << pending();
+    }
+};
+
 // Types the keys through the system's input as a chord (modifiers first), then handles messages
-// until the system has taken them all.
+// until the thread has taken them all.
 void Type(const std::vector<WORD>& chord, DWORD flags = 0) {
     std::vector<INPUT> keys;
     for (const bool up : {false, true})
@@ -55,11 +84,18 @@ void Type(const std::vector<WORD>& chord, DWORD flags = 0) {
             input.ki.dwFlags = flags | (up ? KEYEVENTF_KEYUP : 0);
             keys.push_back(input);
         }
+    // A character typed as itself comes as VK_PACKET.
+    std::vector<int> pressed;
+    for (const WORD key : chord)
+        pressed.push_back(flags & KEYEVENTF_UNICODE ? VK_PACKET : key);
+    const KeysTaken taken(pressed);
     ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
-    RunMessagesFor(200);
+    taken.Wait(pressed);
+    RunMessagesFor(20); // what the keys' handlers posted
 }
 
-// Clicks the left button at a point of the screen through the system's input.
+// Clicks the left button at a point of the screen through the system's input, and handles messages
+// until the thread has taken the click.
 void ClickAt(POINT screen) {
     SetCursorPos(screen.x, screen.y);
     INPUT clicks[2] = {};
@@ -67,8 +103,10 @@ void ClickAt(POINT screen) {
         click.type = INPUT_MOUSE;
     clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    const KeysTaken taken({VK_LBUTTON});
     ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
-    RunMessagesFor(200);
+    taken.Wait({VK_LBUTTON});
+    RunMessagesFor(20);
 }
 
 POINT MiddleOf(HWND window, RECT place) {
@@ -116,6 +154,18 @@ class Win32ListBox : public Win32Window {
         ASSERT_NO_FATAL_FAILURE(ShowInFront(form));
         SetFocus(Window(box));
         ASSERT_EQ(GetFocus(), Window(box));
+        // The pointer stays where an earlier test, in this process or another, left it: over the
+        // place of an item, it would pick that item as the list opens beneath it. It is put in a
+        // corner of the screen away from the window.
+        const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+        RECT place{};
+        GetWindowRect(Window(form), &place);
+        ASSERT_FALSE(PtInRect(&place, corner)) << "the window reaches the corner";
+        SetCursorPos(corner.x, corner.y);
+        ASSERT_TRUE(RunMessagesUntil([&] {
+            POINT now{};
+            return GetCursorPos(&now) && now.x == corner.x && now.y == corner.y;
+        })) << "the pointer goes to the corner";
     }
     void TearDown() override {
         form.Hide();
