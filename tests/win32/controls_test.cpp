@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,33 +39,36 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
-// Each press of a key turns over its toggle bit in this thread's key state, which the system
-// updates as the thread takes the key's messages: once every key of the input has turned its bit
-// over and is up again, the thread has taken all of the input, whatever the machine's load.
-struct KeysTaken {
-    std::vector<std::pair<int, SHORT>> keys; // a key and its toggle bit before the input
+// Each press of a key turns over its toggle bit in this thread's key state, which the system updates
+// as the thread takes the key's messages. The input ends with a key that nothing here uses and that is
+// never held, F24: once its bit has turned over and it is up again, the thread has taken all of the
+// input before it, whatever the machine's load. (The keys typed themselves cannot tell: a key the
+// state holds down already, from input an earlier program left, turns nothing over when pressed.)
+constexpr WORD kLastKey = VK_F24;
 
-    explicit KeysTaken(const std::vector<int>& pressed) {
-        for (const int key : pressed)
-            if (std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; }) ==
-                keys.end())
-                keys.emplace_back(key, static_cast<SHORT>(GetKeyState(key) & 1));
+void AppendLastKey(std::vector<INPUT>& inputs) {
+    for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = kLastKey;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
     }
-    // Waits for it; a failure says which keys the thread had not taken.
-    void Wait(const std::vector<int>& pressed) const {
-        auto pending = [&] {
-            std::string left;
-            for (const auto& [key, before] : keys) {
-                const auto presses = std::count(pressed.begin(), pressed.end(), key);
-                const bool turned = ((GetKeyState(key) & 1) != before) == (presses % 2 == 1);
-                if (!turned || (GetKeyState(key) & 0x8000)) left += " " + std::to_string(key);
-            }
-            return left;
-        };
-        EXPECT_TRUE(RunMessagesUntil([&] { return pending().empty(); }))
-            << "the thread has not taken the input of the keys" << pending();
-    }
-};
+}
+
+// Sends the input and handles messages until the thread has taken it; a failure says what the
+// thread's state of the last key was.
+void SendAndWait(std::vector<INPUT> inputs) {
+    AppendLastKey(inputs);
+    const SHORT before = GetKeyState(kLastKey) & 1;
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    EXPECT_TRUE(RunMessagesUntil([&] {
+        const SHORT now = GetKeyState(kLastKey);
+        return (now & 1) != before && !(now & 0x8000);
+    })) << "the thread has not taken the input: F24's state "
+        << GetKeyState(kLastKey);
+    RunMessagesFor(20); // what the handlers of the input posted
+}
 
 // Types the keys through the system's input as a chord (modifiers first), then handles messages
 // until the thread has taken them all.
@@ -84,29 +86,19 @@ void Type(const std::vector<WORD>& chord, DWORD flags = 0) {
             input.ki.dwFlags = flags | (up ? KEYEVENTF_KEYUP : 0);
             keys.push_back(input);
         }
-    // A character typed as itself comes as VK_PACKET.
-    std::vector<int> pressed;
-    for (const WORD key : chord)
-        pressed.push_back(flags & KEYEVENTF_UNICODE ? VK_PACKET : key);
-    const KeysTaken taken(pressed);
-    ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
-    taken.Wait(pressed);
-    RunMessagesFor(20); // what the keys' handlers posted
+    SendAndWait(keys);
 }
 
 // Clicks the left button at a point of the screen through the system's input, and handles messages
 // until the thread has taken the click.
 void ClickAt(POINT screen) {
     SetCursorPos(screen.x, screen.y);
-    INPUT clicks[2] = {};
+    std::vector<INPUT> clicks(2);
     for (INPUT& click : clicks)
         click.type = INPUT_MOUSE;
     clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const KeysTaken taken({VK_LBUTTON});
-    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
-    taken.Wait({VK_LBUTTON});
-    RunMessagesFor(20);
+    SendAndWait(clicks);
 }
 
 POINT MiddleOf(HWND window, RECT place) {
