@@ -39,14 +39,24 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
-// Each press of a key turns over its toggle bit in this thread's key state, which the system updates
-// as the thread takes the key's messages. The input ends with a key that nothing here uses and that is
-// never held, F24: once its bit has turned over and it is up again, the thread has taken all of the
-// input before it, whatever the machine's load. (The keys typed themselves cannot tell: a key the
-// state holds down already, from input an earlier program left, turns nothing over when pressed.)
+// The input ends with a key that nothing here uses, F24; once the thread has taken F24's release
+// from its queue, it has taken all of the input before it, whatever the machine's load. The
+// thread's messages are watched as it takes them: its key state cannot tell, as the system may
+// set it afresh from the desktop's when a window of the thread is activated.
 constexpr WORD kLastKey = VK_F24;
+int lastKeyReleases = 0;
 
-void AppendLastKey(std::vector<INPUT>& inputs) {
+LRESULT CALLBACK WatchTakenMessages(int code, WPARAM removed, LPARAM message) {
+    if (code == HC_ACTION && removed == PM_REMOVE) {
+        const MSG& msg = *reinterpret_cast<const MSG*>(message);
+        if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && msg.wParam == kLastKey)
+            ++lastKeyReleases;
+    }
+    return CallNextHookEx(nullptr, code, removed, message);
+}
+
+// Sends the input and handles messages until the thread has taken it.
+void SendAndWait(std::vector<INPUT> inputs) {
     for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
@@ -54,19 +64,13 @@ void AppendLastKey(std::vector<INPUT>& inputs) {
         input.ki.dwFlags = flags;
         inputs.push_back(input);
     }
-}
-
-// Sends the input and handles messages until the thread has taken it; a failure says what the
-// thread's state of the last key was.
-void SendAndWait(std::vector<INPUT> inputs) {
-    AppendLastKey(inputs);
-    const SHORT before = GetKeyState(kLastKey) & 1;
-    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    EXPECT_TRUE(RunMessagesUntil([&] {
-        const SHORT now = GetKeyState(kLastKey);
-        return (now & 1) != before && !(now & 0x8000);
-    })) << "the thread has not taken the input: F24's state "
-        << GetKeyState(kLastKey);
+    const HHOOK watch = SetWindowsHookExW(WH_GETMESSAGE, WatchTakenMessages, nullptr, GetCurrentThreadId());
+    ASSERT_NE(watch, nullptr);
+    const int before = lastKeyReleases;
+    EXPECT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    EXPECT_TRUE(RunMessagesUntil([&] { return lastKeyReleases > before; }))
+        << "the thread has not taken the input from its queue";
+    UnhookWindowsHookEx(watch);
     RunMessagesFor(20); // what the handlers of the input posted
 }
 
