@@ -39,8 +39,43 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// The input ends with a key that nothing here uses, F24; once the thread has taken F24's release
+// from its queue, it has taken all of the input before it, whatever the machine's load. The
+// thread's messages are watched as it takes them: its key state cannot tell, as the system may
+// set it afresh from the desktop's when a window of the thread is activated.
+constexpr WORD kLastKey = VK_F24;
+int lastKeyReleases = 0;
+
+LRESULT CALLBACK WatchTakenMessages(int code, WPARAM removed, LPARAM message) {
+    if (code == HC_ACTION && removed == PM_REMOVE) {
+        const MSG& msg = *reinterpret_cast<const MSG*>(message);
+        if ((msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) && msg.wParam == kLastKey)
+            ++lastKeyReleases;
+    }
+    return CallNextHookEx(nullptr, code, removed, message);
+}
+
+// Sends the input and handles messages until the thread has taken it.
+void SendAndWait(std::vector<INPUT> inputs) {
+    for (const DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = kLastKey;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    }
+    const HHOOK watch = SetWindowsHookExW(WH_GETMESSAGE, WatchTakenMessages, nullptr, GetCurrentThreadId());
+    ASSERT_NE(watch, nullptr);
+    const int before = lastKeyReleases;
+    EXPECT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    EXPECT_TRUE(RunMessagesUntil([&] { return lastKeyReleases > before; }))
+        << "the thread has not taken the input from its queue";
+    UnhookWindowsHookEx(watch);
+    RunMessagesFor(20); // what the handlers of the input posted
+}
+
 // Types the keys through the system's input as a chord (modifiers first), then handles messages
-// until the system has taken them all.
+// until the thread has taken them all.
 void Type(const std::vector<WORD>& chord, DWORD flags = 0) {
     std::vector<INPUT> keys;
     for (const bool up : {false, true})
@@ -55,20 +90,19 @@ void Type(const std::vector<WORD>& chord, DWORD flags = 0) {
             input.ki.dwFlags = flags | (up ? KEYEVENTF_KEYUP : 0);
             keys.push_back(input);
         }
-    ASSERT_EQ(SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT)), keys.size());
-    RunMessagesFor(200);
+    SendAndWait(keys);
 }
 
-// Clicks the left button at a point of the screen through the system's input.
+// Clicks the left button at a point of the screen through the system's input, and handles messages
+// until the thread has taken the click.
 void ClickAt(POINT screen) {
     SetCursorPos(screen.x, screen.y);
-    INPUT clicks[2] = {};
+    std::vector<INPUT> clicks(2);
     for (INPUT& click : clicks)
         click.type = INPUT_MOUSE;
     clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ASSERT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
-    RunMessagesFor(200);
+    SendAndWait(clicks);
 }
 
 POINT MiddleOf(HWND window, RECT place) {
@@ -116,6 +150,18 @@ class Win32ListBox : public Win32Window {
         ASSERT_NO_FATAL_FAILURE(ShowInFront(form));
         SetFocus(Window(box));
         ASSERT_EQ(GetFocus(), Window(box));
+        // The pointer stays where an earlier test, in this process or another, left it: over the
+        // place of an item, it would pick that item as the list opens beneath it. It is put in a
+        // corner of the screen away from the window.
+        const POINT corner{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+        RECT place{};
+        GetWindowRect(Window(form), &place);
+        ASSERT_FALSE(PtInRect(&place, corner)) << "the window reaches the corner";
+        SetCursorPos(corner.x, corner.y);
+        ASSERT_TRUE(RunMessagesUntil([&] {
+            POINT now{};
+            return GetCursorPos(&now) && now.x == corner.x && now.y == corner.y;
+        })) << "the pointer goes to the corner";
     }
     void TearDown() override {
         form.Hide();

@@ -419,7 +419,28 @@ struct Run {
     HWND main = nullptr;           // null when the window did not appear
 };
 
-// Starts tolvik.exe with the arguments and waits for its main window.
+// The visible main window of that process: a window of the same caption left by another run is
+// not this run's.
+inline HWND MainWindowOf(DWORD processId) {
+    for (HWND window : WindowsOf(processId))
+        if (TextOf(window) == kCaption) return window;
+    return nullptr;
+}
+
+// What became of a started program that shows no main window: ended, or running with what windows.
+inline std::string StartSeen(const PROCESS_INFORMATION& process) {
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code) && code != STILL_ACTIVE)
+        return "the program ended with code " + std::to_string(code);
+    std::string windows;
+    for (HWND window : WindowsOf(process.dwProcessId))
+        windows +=
+            (windows.empty() ? "" : ", ") + Utf8(ClassOf(window)) + " \"" + Utf8(TextOf(window)) + "\"";
+    return "running, its visible windows: " + (windows.empty() ? std::string("none") : windows);
+}
+
+// Starts tolvik.exe with the arguments and waits for its main window. A start under Wine on a busy
+// machine takes a while: the deadline is generous, and only a start that never comes waits it out.
 inline Run StartTolvik(const std::wstring& arguments = L"") {
     Run run;
     std::wstring command = L"\"" + ExeFolder() + L"tolvik.exe\" " + arguments;
@@ -430,16 +451,31 @@ inline Run StartTolvik(const std::wstring& arguments = L"") {
         Check(false, "tolvik.exe starts");
         return run;
     }
-    Check(WaitFor([&] { return (run.main = FindWindowW(nullptr, kCaption)) && IsWindowVisible(run.main); }),
-          "the main window \"" + Utf8(kCaption) + "\" appears");
+    CheckSoon([&] { return (run.main = MainWindowOf(run.process.dwProcessId)) != nullptr; },
+              "the main window \"" + Utf8(kCaption) + "\" appears", [&] { return StartSeen(run.process); },
+              60000);
+    // A program whose window never came is ended, so that no window of it turns up in a later run.
+    if (!run.main) {
+        TerminateProcess(run.process.hProcess, 1);
+        WaitForSingleObject(run.process.hProcess, 5000);
+    }
     return run;
+}
+
+// Waits for the control that `find` gives (a control looked up once the program has drawn its
+// windows), checks that it came and gives it, or null.
+inline HWND Await(const std::function<HWND()>& find, const std::string& what, DWORD ms = 15000) {
+    HWND found = nullptr;
+    const bool seen = WaitFor([&] { return (found = find()) != nullptr; }, ms);
+    if (!seen) Check(false, what + " is found");
+    return found;
 }
 
 // Closes the program's main window and waits for the program to end.
 inline void CloseTolvik(Run& run) {
     if (run.main) PostMessageW(run.main, WM_CLOSE, 0, 0);
     const bool ended =
-        run.process.hProcess && WaitForSingleObject(run.process.hProcess, 15000) == WAIT_OBJECT_0;
+        run.process.hProcess && WaitForSingleObject(run.process.hProcess, 30000) == WAIT_OBJECT_0;
     Check(ended, "closing the main window ends the program");
     if (!ended && run.process.hProcess) TerminateProcess(run.process.hProcess, 1);
     CloseHandle(run.process.hThread);

@@ -1140,13 +1140,47 @@ std::string FileText(const std::wstring& path) {
     return text;
 }
 
-bool CountShows(HWND main, int count) {
-    return WaitFor([&] {
-        HWND label = ChildStartingWith(main, L"кооличество слов в словаре");
-        return label && TextOf(label) == L"кооличество слов в словаре " + std::to_wstring(count);
-    });
+// The count label shows that many lines; a failure says what it showed.
+void CheckCount(HWND main, int count, const std::string& what) {
+    const std::wstring wanted = L"кооличество слов в словаре " + std::to_wstring(count);
+    std::wstring shown;
+    CheckSoon(
+        [&] {
+            HWND label = main ? ChildStartingWith(main, L"кооличество слов в словаре") : nullptr;
+            if (!label) label = main ? ChildStartingWith(main, L"количество слов в словаре") : nullptr;
+            shown = label ? TextOf(label) : L"(no count label)";
+            return shown == wanted;
+        },
+        what,
+        [&] {
+            return main ? "the count label shows \"" + Utf8(shown) + "\"" : std::string("no main window");
+        });
 }
 
+// A field or label of the page in front shows the text.
+void CheckShown(HWND main, const std::wstring& text, const std::string& what) {
+    CheckSoon([&] { return main && VisibleChildWithText(main, text) != nullptr; }, what,
+              [&] {
+                  std::string shown;
+                  if (main)
+                      for (HWND child : Children(main))
+                          if (IsWindowVisible(child) && ClassOf(child) == L"Edit")
+                              shown += (shown.empty() ? "" : ", ") + Utf8(TextOf(child));
+                  return "the fields in front show " + (shown.empty() ? std::string("nothing") : shown);
+              });
+}
+
+// The settings that the first run leaves, as it writes them: the run after it starts from these
+// whatever the first run managed, so that one failure there is told once and not again by every
+// check after it.
+std::string FirstRunsState(const std::wstring& dictionary) {
+    return "[Dictionary]\r\nPath=" + Utf8(dictionary) +
+           "\r\n\r\n[MainWindow]\r\nPage=1\r\n\r\n[ModeOne]\r\nPause=300\r\n\r\n[ModeTwo]\r\nFontSize=40\r\n";
+}
+
+// Each of the three runs starts from a state the driver knows: the first from none, the second from
+// what the first saved (or, had that failed, what it should have saved), the third from a file of
+// the driver's beside the program and another in the application data.
 int SavedState() {
     ForgetSavedState();
     const std::wstring folder = TempFolder();
@@ -1156,36 +1190,47 @@ int SavedState() {
 
     // A file named on the command line, as a drop on the program's icon gives it.
     Run first = StartTolvik(L"\"" + dictionary + L"\"");
-    Check(CountShows(first.main, 3), "tolvik.exe FILE opens the file, a non-ASCII path included");
-    SetField(first.main, L"1000", L"300");
-    ShowPage(first.main, 1);
-    SetField(first.main, L"25", L"40");
+    CheckCount(first.main, 3, "tolvik.exe FILE opens the file, a non-ASCII path included");
+    if (first.main) {
+        SetField(first.main, L"1000", L"300");
+        ShowPage(first.main, 1);
+        SetField(first.main, L"25", L"40");
+    }
     CloseTolvik(first);
     const std::string saved = FileText(SavedStatePath());
     std::printf("%s:\n%s\n", Utf8(SavedStatePath()).c_str(), saved.c_str());
-    Check(saved.find("Pause=300\r\n") != std::string::npos, "the state is saved in the application data");
+    const bool savedWhole = saved.find("Pause=300\r\n") != std::string::npos &&
+                            saved.find("FontSize=40\r\n") != std::string::npos &&
+                            saved.find("Path=" + Utf8(dictionary) + "\r\n") != std::string::npos;
+    Check(savedWhole, "the state is saved in the application data: the dictionary, the pause, the font size");
+    if (!savedWhole) {
+        std::printf("the next run starts from the settings the first run should have saved\n");
+        ForgetSavedState();
+        WriteFileBytes(SavedStatePath(), FirstRunsState(dictionary));
+    }
 
     Run second = StartTolvik(L"");
-    Check(CountShows(second.main, 3), "the saved dictionary opens at the next start");
-    Check(VisibleChildWithText(second.main, L"40") != nullptr,
-          "page two is in front with the font size kept");
-    ShowPage(second.main, 0);
-    Check(VisibleChildWithText(second.main, L"300") != nullptr, "the pause is kept");
+    CheckCount(second.main, 3, "the saved dictionary opens at the next start");
+    CheckShown(second.main, L"40", "page two is in front with the font size kept");
+    if (second.main) ShowPage(second.main, 0);
+    CheckShown(second.main, L"300", "the pause is kept");
     CloseTolvik(second);
 
     // A tolvik.ini beside the program is used instead, for a copy that travels on a stick.
+    ForgetSavedState();
+    const std::string appData = FirstRunsState(dictionary);
+    WriteFileBytes(SavedStatePath(), appData);
     const std::wstring portable = ExeFolder() + L"tolvik.ini";
     WriteFileBytes(portable, "");
     Run third = StartTolvik(L"\"" + other + L"\"");
-    Check(CountShows(third.main, 1), "the named file opens");
-    Check(VisibleChildWithText(third.main, L"1000") != nullptr,
-          "the empty portable file gives the starting values");
-    SetField(third.main, L"1000", L"700");
+    CheckCount(third.main, 1, "the named file opens");
+    CheckShown(third.main, L"1000", "the empty portable file gives the starting values");
+    if (third.main) SetField(third.main, L"1000", L"700");
     CloseTolvik(third);
-    Check(FileText(portable).find("Pause=700\r\n") != std::string::npos,
-          "the state is saved beside the program");
-    Check(FileText(SavedStatePath()).find("Pause=300\r\n") != std::string::npos,
-          "the application data's file is left alone");
+    const std::string kept = FileText(portable);
+    const bool keptPause = kept.find("Pause=700\r\n") != std::string::npos;
+    Check(keptPause, "the state is saved beside the program" + (keptPause ? "" : ": \"" + kept + "\""));
+    Check(FileText(SavedStatePath()) == appData, "the application data's file is left alone");
 
     ForgetSavedState();
     DeleteFileW(dictionary.c_str());

@@ -58,18 +58,24 @@ SIZE SizeFor(const std::wstring& line, int points = 28) {
 }
 
 void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
-    const HWND start = ChildWithText(main, L"старт"), stop = ChildWithText(main, L"стоп");
-    const HWND pause = ChildWithText(main, L"1000");
+    const HWND start = Await([&] { return ChildWithText(main, L"старт"); }, "the button \"старт\"");
+    const HWND stop = Await([&] { return ChildWithText(main, L"стоп"); }, "the button \"стоп\"");
+    const HWND pause = Await([&] { return ChildWithText(main, L"1000"); }, "the pause field at 1000");
     Check(start && stop && pause, "mode one's start, stop and pause are found");
     if (!start || !stop || !pause) return;
     SendMessageW(pause, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"700"));
     PostMessageW(start, BM_CLICK, 0, 0);
 
+    // The line is read in the same look that finds the window: the next tick may come soon after.
     HWND word = nullptr;
-    Check(WaitFor([&] { return (word = OtherWindow(processId, main)) != nullptr; }),
+    std::wstring first;
+    Check(WaitFor([&] {
+              word = OtherWindow(processId, main);
+              return word && !(first = WordOf(word)).empty();
+          }),
           "the floating word appears");
     if (!word) return;
-    Check(WordOf(word) == kLines[0], "the first tick shows line 0: " + Utf8(WordOf(word)));
+    Check(first == kLines[0], "the first tick shows line 0: " + Utf8(first));
 
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(word, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(word, GWL_EXSTYLE));
@@ -128,16 +134,23 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
                   return front ? Utf8(ClassOf(front)) + " \"" + Utf8(TextOf(front)) + "\""
                                : std::string("none");
               });
+    // Only the lines count: a look that got no answer reads as an empty text.
     std::map<std::wstring, int> seen;
     WaitFor([&] {
-        ++seen[WordOf(word)];
+        const std::wstring line = WordOf(word);
+        if (std::find(std::begin(kLines), std::end(kLines), line) != std::end(kLines)) ++seen[line];
         return seen.size() >= 3;
     });
-    Check(seen.size() == 3, "the lines come one a tick: " + std::to_string(seen.size()) + " seen");
+    std::string lines;
+    for (const auto& [line, looks] : seen)
+        lines += (lines.empty() ? "" : ", ") + Utf8(line);
+    Check(seen.size() == 3,
+          "the lines come one a tick: " + std::to_string(seen.size()) + " seen (" + lines + ")");
     Check(GetForegroundWindow() == board, "the window that had the keyboard still has it after the ticks");
 
     // The counter beside "слово номер" names the line on show.
-    const HWND heading = ChildWithText(main, L"слово номер");
+    const HWND heading =
+        Await([&] { return ChildWithText(main, L"слово номер"); }, "the heading \"слово номер\"");
     HWND counter = nullptr;
     if (heading)
         for (HWND child = GetWindow(heading, GW_HWNDFIRST); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -161,7 +174,8 @@ void CheckWord(HWND main, DWORD processId, HWND board, bool hold) {
 // OK in the font dialog without a change keeps the font as it was: the layout's face, which this
 // machine may show with a substitute, is not swapped for it, so nothing changed is saved.
 void CheckFontDialogOk(HWND main, DWORD processId) {
-    PostMessageW(ChildWithText(main, L"шрифт цвет"), BM_CLICK, 0, 0);
+    PostMessageW(Await([&] { return ChildWithText(main, L"шрифт цвет"); }, "the button \"шрифт цвет\""),
+                 BM_CLICK, 0, 0);
     HWND dialog = nullptr;
     Check(WaitFor([&] { return (dialog = FindDialog(processId)) != nullptr && IsWindowVisible(dialog); }),
           "the font dialog opens");
@@ -184,19 +198,23 @@ void CheckFontDialogOk(HWND main, DWORD processId) {
 void CheckLongLine(HWND main, DWORD processId, const HWND count, const std::wstring& dictionary) {
     const std::wstring line = L"ЖЁЛТЫЙ ШМЕЛЬ = YELLOW BUMBLEBEE";
     WriteFileBytes(dictionary, Cp1251(line + L"\r\n"));
-    PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+    PostMessageW(
+        Await([&] { return ChildWithText(main, L"Выбрать словарь"); }, "the button \"Выбрать словарь\""),
+        BM_CLICK, 0, 0);
     ChooseInDialog(processId, dictionary);
-    Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 1"; }),
-          "the long line is loaded");
-    PostMessageW(ChildWithText(main, L"старт"), BM_CLICK, 0, 0);
+    CheckSoon([&] { return TextOf(count) == L"кооличество слов в словаре 1"; }, "the long line is loaded",
+              [&] { return "the count label shows \"" + Utf8(TextOf(count)) + "\""; });
+    PostMessageW(Await([&] { return ChildWithText(main, L"старт"); }, "the button \"старт\""), BM_CLICK, 0,
+                 0);
     HWND word = nullptr;
     Check(WaitFor([&] { return (word = OtherWindow(processId, main)) != nullptr && WordOf(word) == line; }),
           "the long line floats");
     if (!word) return;
     // The window stands where the first, shorter line was centred; the user moves it left until
     // the long line is on the screen: from the centre, nine steps of 50 pixels.
-    for (int i = 0; i < 9; ++i)
-        SendMessageW(ChildWithText(main, L"в лево"), BM_CLICK, 0, 0);
+    const HWND left = Await([&] { return ChildWithText(main, L"в лево"); }, "the button \"в лево\"");
+    for (int i = 0; i < 9 && left; ++i)
+        SendMessageW(left, BM_CLICK, 0, 0);
 
     const SIZE text = ScreenTextSize(WordFont(37), line); // 28 points at 96 pixels per inch
 
@@ -204,16 +222,21 @@ void CheckLongLine(HWND main, DWORD processId, const HWND count, const std::wstr
     int right = -1;
     CheckSoon(
         [&] {
-            // As the screen shows it, where the layered window's picture is put together.
+            // As the screen shows it, where the layered window's picture is put together: taken in
+            // one piece, as a look pixel by pixel takes long enough on a busy machine to use up the wait.
             GetClientRect(word, &box);
             POINT origin{0, 0};
             ClientToScreen(word, &origin);
-            const HDC dc = GetDC(nullptr);
+            RECT part{origin.x, origin.y, origin.x + box.right, origin.y + box.bottom};
+            const RECT screen = WholeScreen();
+            IntersectRect(&part, &part, &screen);
+            const std::vector<COLORREF> pixels = ScreenPixels(part);
+            const int width = part.right - part.left;
             right = -1;
-            for (int x = 0; x < box.right; ++x)
-                for (int y = 0; y < box.bottom; ++y)
-                    if (GetPixel(dc, origin.x + x, origin.y + y) == RGB(255, 0, 0)) right = x;
-            ReleaseDC(nullptr, dc);
+            for (std::size_t i = 0; width > 0 && i < pixels.size(); ++i)
+                if (pixels[i] == RGB(255, 0, 0))
+                    right = std::max<int>(right, part.left - origin.x +
+                                                     static_cast<int>(i % static_cast<std::size_t>(width)));
             // The formula's box is (31 x 28 + 40) / 1.7 = 534 across.
             return box.right >= std::max(534L, 4 + text.cx) && right >= 4 + text.cx - 4 && right < box.right;
         },
@@ -222,7 +245,7 @@ void CheckLongLine(HWND main, DWORD processId, const HWND count, const std::wstr
             return "red up to " + std::to_string(right) + " in a box " + std::to_string(box.right) +
                    " across";
         });
-    PostMessageW(ChildWithText(main, L"стоп"), BM_CLICK, 0, 0);
+    PostMessageW(Await([&] { return ChildWithText(main, L"стоп"); }, "the button \"стоп\""), BM_CLICK, 0, 0);
     Check(WaitFor([&] { return !IsWindowVisible(word); }), "\"стоп\" hides it");
 }
 
@@ -239,11 +262,16 @@ int Drive(bool hold) {
     const PROCESS_INFORMATION& process = run.process;
     const HWND main = run.main;
     if (main) {
-        const HWND count = ChildWithText(main, L"количество слов в словаре 0");
-        PostMessageW(ChildWithText(main, L"Выбрать словарь"), BM_CLICK, 0, 0);
+        // Looked for until found: a program just started on a busy machine may not answer at once.
+        const HWND count =
+            Await([&] { return ChildWithText(main, L"количество слов в словаре 0"); }, "the count label");
+        PostMessageW(
+            Await([&] { return ChildWithText(main, L"Выбрать словарь"); }, "the button \"Выбрать словарь\""),
+            BM_CLICK, 0, 0);
         ChooseInDialog(process.dwProcessId, dictionary);
-        Check(WaitFor([&] { return TextOf(count) == L"кооличество слов в словаре 3"; }),
-              "the dictionary is loaded");
+        CheckSoon([&] { return TextOf(count) == L"кооличество слов в словаре 3"; },
+                  "the dictionary is loaded",
+                  [&] { return "the count label shows \"" + Utf8(TextOf(count)) + "\""; });
         CheckWord(main, process.dwProcessId, board, hold);
         if (!hold) {
             CheckFontDialogOk(main, process.dwProcessId);

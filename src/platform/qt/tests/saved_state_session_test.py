@@ -7,11 +7,11 @@ Usage: saved_state_session_test.py TOLVIK_EXECUTABLE
 import os
 import sys
 import tempfile
-import time
 
 import pyatspi
 
-from user_session_test import COUNT_TEXT, Session, check, click, find, page_panel, press, type_text, wait_for, xdotool
+from user_session_test import (COUNT_TEXT, Session, check, click, find, page_panel, press, top_windows, type_text,
+                               wait_for, walk, xdotool)
 
 
 def field(s, page, name):
@@ -45,10 +45,17 @@ def line_number(s):
     return None
 
 
+def floating_word(s):
+    """Mode one's floating word on show: a window of the program other than the main one, with a
+    line of the dictionary in its label."""
+    return any(node.getRoleName() == "label" and " = word" in node.name
+               for window in top_windows(s.app) if window.name != s.main.name for node in walk(window))
+
+
 def close(s):
     xdotool("windowactivate", "--sync", s.xid)
     press("alt+F4")
-    check(s.process.wait(timeout=15) == 0, "the program ends when its main window is closed")
+    check(s.process.wait(timeout=30) == 0, "the program ends when its main window is closed")
 
 
 def main():
@@ -101,8 +108,11 @@ def first_run(s, dictionary):
     type_into(s, 0, "с какого слово начать", "2")
     click(find(s.main, "push button", "старт"))
     wait_for("mode one at line 4", lambda: int(line_number(s).name) >= 4, timeout=15)
+    wait_for("the floating word", lambda: floating_word(s))
     click(find(s.main, "push button", "стоп"))
-    time.sleep(0.5)  # a tick already under way may still show its line
+    # The stop hides the floating word and stops the ticks at once: once it is gone, the number
+    # shown is the last line.
+    wait_for("стоп to hide the floating word", lambda: not floating_word(s))
     last = int(line_number(s).name)
     close(s)
     return str((last + 1) % 10)

@@ -12,7 +12,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
@@ -110,12 +109,11 @@ def nearly_full_disk(exe, files):
             try:
                 check(text(field(s, 0, "пауза в показе милисек")) == "300", f"{free} KiB free: the start reads the file")
                 type_into(s, 0, "пауза в показе милисек", "700")
-                # A save comes two seconds after the typing.
-                told = None
-                deadline = time.monotonic() + 6
-                while time.monotonic() < deadline and not told:
-                    told = s.notice()
-                    time.sleep(0.2)
+                # A save comes two seconds after the typing, later on a busy machine: it is waited
+                # for until the new file is on the disk or the main window tells that it failed.
+                wait_for(f"{free} KiB free: the save on the disk, or the main window telling it failed",
+                         lambda: s.notice() or entries(config).get(("ModeOne", "Pause")) == "700", timeout=30)
+                told = s.notice()
                 close(s)
             finally:
                 s.kill()

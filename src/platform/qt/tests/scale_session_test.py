@@ -44,7 +44,9 @@ def geometry(xid):
 
 
 def program_windows():
-    return xdotool("search", "--onlyvisible", "--class", "tolvik").split()
+    """The program's windows that the X server shows: none (no error) while all are hidden or iconic."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "tolvik"], capture_output=True, text=True)
+    return found.stdout.split()
 
 
 def pixels(path, box):
@@ -164,9 +166,18 @@ def board(s, factor, shots, keep):
     if keep:
         crop(shot, geometry(xid), 0, os.path.join(shots, "board_150.png"))
     os.remove(shot)
-    xdotool("windowactivate", "--sync", xid)
-    xdotool("key", "--clearmodifiers", "alt+F4")
-    wait_for("the board to close", lambda: xid not in program_windows())
+    # The close is asked of the board itself through the window manager, as its title bar's button
+    # asks it, whichever window has the keyboard; asked again while the board stands.
+    asked = [0.0]
+
+    def board_closed():
+        windows = program_windows()
+        if xid in windows and time.monotonic() - asked[0] > 5:
+            subprocess.run(["wmctrl", "-i", "-c", hex(int(xid))], check=False)
+            asked[0] = time.monotonic()
+        return windows
+    wait_seen("the board to close and the main window to come back (windows shown)", board_closed,
+              lambda windows: xid not in windows and s.xid in windows, timeout=30)
     tabs[0].queryAction().doAction(0)
 
 
