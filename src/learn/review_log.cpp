@@ -202,8 +202,13 @@ LogReader::LogReader(Take take) : take_(std::move(take)) {}
 
 void LogReader::Feed(const char* text, std::size_t filled) {
     while (at_ < filled) {
-        const void* end = std::memchr(text + at_, '\n', filled - at_);
-        if (!end) return;
+        const std::size_t from = std::max(at_, searched_);
+        if (from >= filled) return;
+        const void* end = std::memchr(text + from, '\n', filled - from);
+        if (!end) {
+            searched_ = filled;
+            return;
+        }
         const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - (text + at_));
         Line(std::string_view(text + at_, length));
         at_ += length + 1;

@@ -66,7 +66,9 @@ class LogReader {
     std::optional<learn::Time> TimeOf(std::string_view text);
 
     Take take_;
-    std::size_t at_ = 0; // where the next line starts
+    std::size_t at_ = 0;      // where the next line starts
+    std::size_t searched_ = 0; // how far the line end has been looked for, so that a long line is not
+                               // searched again from its start with every piece
     bool first_ = true;
     std::size_t skipped_ = 0;
     std::string unescaped_;
