@@ -36,6 +36,11 @@ std::string NotRegularFileText(std::string_view path, NotAFile what) {
     return "Нельзя открыть «" + std::string(path) + "»: " + NotRegularFileReason(what);
 }
 
+std::string ReasonOf(std::string_view message) {
+    const auto colon = message.rfind(": ");
+    return std::string(colon == std::string_view::npos ? message : message.substr(colon + 2));
+}
+
 std::string TrimSystemMessage(std::string_view message) {
     while (!message.empty()) {
         const auto last = static_cast<unsigned char>(message.back());

@@ -31,6 +31,8 @@ enum class NotAFile { Folder, Pipe, Device, Socket, Other };
 std::string NotRegularFileText(std::string_view path, NotAFile what);
 // "это папка, а не обычный файл" (or именованный канал, устройство, сокет); "это не обычный файл".
 std::string NotRegularFileReason(NotAFile what);
+// The system's reason at the end of a message ("path: reason"), for a line with no room for the path.
+std::string ReasonOf(std::string_view message);
 // Cuts trailing spaces, control characters and periods off a system message.
 std::string TrimSystemMessage(std::string_view message);
 // The error box closes a text with a period unless it is empty or already ends in a character

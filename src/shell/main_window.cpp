@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/internet.h"
 #include "platform/system.h"
+#include "rtl/errors.h"
 
 #include <string>
 #include <utility>
@@ -261,9 +262,7 @@ void TForm1::FormDropFiles(const std::vector<std::string>& paths) {
 
 // Only the reason is shown: the path may be long, and the user knows which program's settings these are.
 void TForm1::ShowSaveFailure(const std::string& reason) {
-    const auto colon = reason.rfind(": ");
-    Label19.SetCaption("настройки не сохранены: " +
-                       (colon == std::string::npos ? reason : reason.substr(colon + 2)));
+    Label19.SetCaption("настройки не сохранены: " + rtl::ReasonOf(reason));
     Label19.SetVisible(true);
 }
 

@@ -28,6 +28,7 @@ class TForm1 : public TForm {
   public:
     explicit TForm1(learner::Learner& learner);
 
+    // What the learner knows, which the window shows; the program owns it.
     learner::Learner& Learner;
 
     // Top row

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/system.h"
+#include "rtl/errors.h"
 
 #include <algorithm>
 #include <array>
@@ -216,8 +217,7 @@ void ReviewTab::Close() {
 void ReviewTab::TellFailure(const std::string& what, const std::exception& error) {
     const std::string reason = error.what();
     std::fprintf(stderr, "tolvik: %s: %s\n", what.c_str(), reason.c_str());
-    const auto colon = reason.rfind(": ");
-    c_.failure.SetCaption(what + ": " + (colon == std::string::npos ? reason : reason.substr(colon + 2)));
+    c_.failure.SetCaption(what + ": " + rtl::ReasonOf(reason));
     c_.failure.SetVisible(true);
 }
 
