@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,73 @@ TEST(ReviewOrder, WhenNothingIsDue) {
     EXPECT_EQ(none.card, std::nullopt);
     EXPECT_EQ(none.later, std::nullopt);
     EXPECT_EQ(learn::CountCards(MakeDeck(0), Zone(), kNow, 20).fresh, 0);
+}
+
+// With both directions asked, the other card of a word graded today waits while anything else comes
+// today, as it would be answered from the memory of the first; a card's own steps do not wait.
+TEST(ReviewOrder, TheOtherDirectionOfAWordGradedTodayWaits) {
+    const std::vector<std::string> lines{"слово 0 = word", "слово 1 = word"};
+    const std::int64_t today = Zone().Day(kNow);
+    // Cards: 0 and 1 the first line's (word, then translation), 2 and 3 the second's.
+    const auto graded = [&](learn::Deck& deck, std::size_t card, Phase phase, Time due) {
+        learn::CardState& state = deck[card].state;
+        state.phase = phase;
+        state.due = due;
+        state.firstReview = state.lastReview = kNow - kHour;
+        state.lastDay = today;
+    };
+    const struct {
+        const char* name;
+        std::function<void(learn::Deck&)> set;
+        int newPerDay;
+        std::optional<std::size_t> card;
+        std::optional<Time> later;
+    } cases[] = {
+        {"a new sibling waits for another line's new card",
+         [&](learn::Deck& d) { graded(d, 0, Phase::Review, kNow + 3 * kDay); }, 20, 2, std::nullopt},
+        {"a due sibling waits for another line's new card",
+         [&](learn::Deck& d) {
+             graded(d, 0, Phase::Review, kNow + 3 * kDay);
+             d[1].state = {.phase = Phase::Review, .due = kNow - kDay, .lastDay = today - 5};
+         },
+         20, 2, std::nullopt},
+        {"nothing else today: the sibling comes",
+         [&](learn::Deck& d) {
+             graded(d, 0, Phase::Review, kNow + 3 * kDay);
+             graded(d, 2, Phase::Review, kNow + 3 * kDay);
+         },
+         20, 1, std::nullopt},
+        {"a step later today comes first",
+         [&](learn::Deck& d) {
+             graded(d, 0, Phase::Review, kNow + 3 * kDay);
+             graded(d, 2, Phase::Learning, kNow + 10 * kMinute);
+         },
+         20, std::nullopt, kNow + 10 * kMinute},
+        {"a card's own step is not held back",
+         [&](learn::Deck& d) {
+             graded(d, 0, Phase::Review, kNow + 3 * kDay);
+             graded(d, 1, Phase::Learning, kNow - kMinute);
+         },
+         20, 1, std::nullopt},
+        {"no new cards left today: the new sibling waits for tomorrow",
+         [&](learn::Deck& d) {
+             graded(d, 0, Phase::Review, kNow + 3 * kDay);
+             graded(d, 2, Phase::Review, kNow + 3 * kDay);
+         },
+         2, std::nullopt, kTomorrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        learn::Deck deck(lines, learn::Asking::Both);
+        c.set(deck);
+        const learn::Pick pick = learn::NextCard(deck, Zone(), kNow, c.newPerDay);
+        EXPECT_EQ(pick.card, c.card);
+        EXPECT_EQ(pick.later, c.later);
+    }
+    // Asked one way only, there is no sibling to wait for.
+    learn::Deck forward(lines);
+    forward[0].state = {.phase = Phase::Review, .due = kNow - kDay, .lastDay = today - 5};
+    EXPECT_EQ(learn::NextCard(forward, Zone(), kNow, 20).card, 0u);
 }
 
 } // namespace

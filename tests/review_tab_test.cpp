@@ -509,7 +509,8 @@ TEST_F(ReviewTabTest, EachDirectionIsACardOfItsOwnAndTheLogMarksTheReverseOne) {
     EXPECT_EQ(Form1->Learner.Built().deck().size(), 6u);
     EXPECT_EQ(Question(), "слово 1");
     Grade(U'3');
-    EXPECT_EQ(Question(), "word 1");
+    // The other way round of "слово 1" waits while another word is left for today.
+    EXPECT_EQ(Question(), "слово 2");
 }
 
 TEST_F(ReviewTabTest, TheModesMemoryOrderFollowsTheDirectionsAsked) {
