@@ -5,7 +5,7 @@ On the command line each gets the message that names it, and the window answers 
 tolvik.ini as the dictionary's path, a FIFO or a device is passed over at the start. No start
 blocks, the memory stays small, and TERM ends the program.
 Run it inside scripts/xsession.sh --a11y.
-Usage: special_files_session_test.py TOLVIK_EXECUTABLE
+Usage: no_regular_file_session_test.py TOLVIK_EXECUTABLE
 """
 import os
 import signal
@@ -100,7 +100,7 @@ def saved_in_the_settings(exe, path, good, files):
 
 def main():
     exe = sys.argv[1]
-    with tempfile.TemporaryDirectory(prefix="tolvik-special-") as files:
+    with tempfile.TemporaryDirectory(prefix="tolvik-no-regular-file-") as files:
         good = os.path.join(files, "good.txt")
         with open(good, "wb") as f:
             f.write("кот = cat\r\nдом = house\r\n".encode("cp1251"))
