@@ -21,6 +21,14 @@ std::string Tenths(double value) {
 
 } // namespace
 
+const char* PluralForm(long long n, const char* one, const char* few, const char* many) {
+    const long long tens = n % 100, units = n % 10;
+    if (tens >= 11 && tens <= 14) return many;
+    if (units == 1) return one;
+    if (units >= 2 && units <= 4) return few;
+    return many;
+}
+
 std::string GradeCaption(Grade grade) {
     switch (grade) {
     case Grade::Again:

@@ -15,6 +15,8 @@ using learn::Grade;
 using learn::Time;
 using learn::Counts;
 
+// The Russian form of a word after a number: 1 день, 2 дня, 5 дней, 11 дней, 21 день.
+const char* PluralForm(long long n, const char* one, const char* few, const char* many);
 // "снова", "трудно", "хорошо", "легко"
 std::string GradeCaption(Grade grade);
 // A span of time in Russian: minutes under an hour ("10 мин"), hours under a day ("3 ч"), days under a

@@ -2,6 +2,7 @@
 
 #include "learn/memory_round.h"
 #include "learn/optimizer_export.h"
+#include "learner/captions.h"
 #include "platform/local_time.h"
 #include "platform/system.h"
 
@@ -14,13 +15,10 @@ namespace learner {
 namespace {
 
 // "не прочитано 16 строк", "не прочитана 1 строка", "не прочитаны 3 строки"
-std::string UnreadLinesText(std::size_t n) {
-    const std::size_t tens = n % 100, units = n % 10;
-    const std::string count = std::to_string(n);
-    if (tens >= 11 && tens <= 14) return "не прочитано " + count + " строк";
-    if (units == 1) return "не прочитана " + count + " строка";
-    if (units >= 2 && units <= 4) return "не прочитаны " + count + " строки";
-    return "не прочитано " + count + " строк";
+std::string UnreadLinesText(std::size_t count) {
+    const auto n = static_cast<long long>(count);
+    return std::string("не ") + PluralForm(n, "прочитана", "прочитаны", "прочитано") + " " + std::to_string(n) +
+           " " + PluralForm(n, "строка", "строки", "строк");
 }
 
 } // namespace
@@ -111,16 +109,18 @@ void Learner::Replay() {
     Notice("в журнале повторений " + UnreadLinesText(skipped));
 }
 
+bool Learner::AsksTranslation(std::size_t card) const {
+    return memory_.deck()[card].direction == learn::Direction::Reverse;
+}
+
 std::string Learner::Question(std::size_t card) const {
     const WordPair pair = SplitPair(memory_.deck().Text(card));
-    const bool reverse = memory_.deck()[card].direction == learn::Direction::Reverse;
-    return std::string(reverse ? pair.translation : pair.word);
+    return std::string(AsksTranslation(card) ? pair.translation : pair.word);
 }
 
 std::string Learner::Answer(std::size_t card) const {
     const WordPair pair = SplitPair(memory_.deck().Text(card));
-    const bool reverse = memory_.deck()[card].direction == learn::Direction::Reverse;
-    return std::string(reverse ? pair.word : pair.translation);
+    return std::string(AsksTranslation(card) ? pair.word : pair.translation);
 }
 
 bool Learner::Grade(std::size_t card, learn::Grade grade, std::uint32_t answerMs) {
@@ -164,8 +164,7 @@ std::vector<std::size_t> Learner::NewRound() {
 std::int32_t Learner::LineOf(std::size_t card) const { return memory_.deck()[card].line; }
 
 std::string Learner::TextOf(std::size_t card) const {
-    if (memory_.deck()[card].direction != learn::Direction::Reverse)
-        return std::string(memory_.deck().Text(card));
+    if (!AsksTranslation(card)) return std::string(memory_.deck().Text(card));
     return Question(card) + " = " + Answer(card);
 }
 

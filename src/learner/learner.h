@@ -113,6 +113,8 @@ class Learner : public MemoryOrder {
 
   private:
     learn::Scheduler SchedulerFor(int retentionPercent) const;
+    // Whether the card asks the translation for its word.
+    bool AsksTranslation(std::size_t card) const;
     void Build();
     // Every card's state replayed from the log through the scheduler of the parameters; a log that
     // cannot be read leaves every card new and is told.

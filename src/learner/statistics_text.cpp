@@ -1,5 +1,7 @@
 #include "learner/statistics_text.h"
 
+#include "learner/captions.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,14 +17,9 @@ namespace {
 constexpr const char* kDueTitle = "к повторению в ближайшие 30 дней";
 constexpr const char* kDoneTitle = "повторено за 30 дней";
 
-// The Russian form of a noun after a number: 1 день, 2 дня, 5 дней, 11 дней, 21 день.
+// A number and its noun: "1 день", "5 дней".
 std::string Counted(long long n, const char* one, const char* few, const char* many) {
-    const long long tens = n % 100, units = n % 10;
-    const char* form = tens >= 11 && tens <= 14   ? many
-                       : units == 1               ? one
-                       : units >= 2 && units <= 4 ? few
-                                                  : many;
-    return std::to_string(n) + ' ' + form;
+    return std::to_string(n) + ' ' + PluralForm(n, one, few, many);
 }
 
 std::string Days(long long n) { return Counted(n, "день", "дня", "дней"); }

@@ -174,7 +174,10 @@ SavedState::SavedState(TForm1& main, TForm2& word, learner::Learner& learner)
                                 return std::to_string(ToDpi(rtl::Wrap32(edge - at), ScreenDpi()));
                             },
                             // Both gaps together place the word, after the others (RestorePlace).
-                            [](const std::string& text) { return rtl::ParseInteger(text).has_value(); }});
+                            [this, right](const std::string& text) {
+                                (right ? restoredRightGap_ : restoredBottomGap_) = rtl::ParseInteger(text);
+                                return (right ? restoredRightGap_ : restoredBottomGap_).has_value();
+                            }});
     timer_.SetEnabled(false);
     timer_.OnTimer = [this] { Save(); };
 }
@@ -187,16 +190,11 @@ platform::TSettings SavedState::Collect() const {
 }
 
 // A window never placed is centred at its first showing; one with both gaps stands where they say.
-void SavedState::RestorePlace(const TSettings& file) {
-    const auto gap = [&](const char* key) {
-        const Text text = TextIn(file, "FloatingWord", key);
-        return text ? rtl::ParseInteger(*text) : std::nullopt;
-    };
-    const auto right = gap("RightGap"), bottom = gap("BottomGap");
-    if (!right || !bottom) return;
+void SavedState::RestorePlace() {
+    if (!restoredRightGap_ || !restoredBottomGap_) return;
     FloatingWordMode& mode = main_.ModeOne;
-    mode.RightGap = FromDpi(*right, ScreenDpi());
-    mode.BottomGap = FromDpi(*bottom, ScreenDpi());
+    mode.RightGap = FromDpi(*restoredRightGap_, ScreenDpi());
+    mode.BottomGap = FromDpi(*restoredBottomGap_, ScreenDpi());
     const TSize screen = ScreenSize();
     word_.SetLeft(rtl::Wrap32(std::int64_t{screen.cx} - mode.RightGap));
     word_.SetTop(rtl::Wrap32(std::int64_t{screen.cy} - mode.BottomGap));
@@ -205,9 +203,11 @@ void SavedState::RestorePlace(const TSettings& file) {
 void SavedState::Restore() {
     restored_ = true;
     const TSettings file = ReadSettings();
+    restoredRightGap_.reset();
+    restoredBottomGap_.reset();
     for (const Entry& entry : entries_)
         if (const Text text = TextIn(file, entry.section, entry.key)) entry.restore(*text);
-    RestorePlace(file);
+    RestorePlace();
     main_.Choices.TakeFields();
     // What the start made of the file is what this run has not changed.
     lastWritten_ = Collect();

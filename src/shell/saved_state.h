@@ -54,7 +54,7 @@ class SavedState {
     void SaveIn(std::uint64_t delay, bool settle = false);
     void CancelSave();
     void TellFailure(const std::exception& error);
-    void RestorePlace(const platform::TSettings& file);
+    void RestorePlace();
 
     TForm1& main_;
     TForm2& word_;
@@ -70,4 +70,6 @@ class SavedState {
     std::optional<std::uint64_t> saveDue_;
     std::optional<std::uint64_t> lastSave_;
     bool failureTold_ = false;
+    // The floating word's gaps as the file gave them, for the place once both are read.
+    std::optional<std::int32_t> restoredRightGap_, restoredBottomGap_;
 };
